@@ -1,0 +1,20 @@
+#pragma once
+
+// UTF-8 and UTF-16 transforms without a code-page table. Decoding is strict
+// (continuation bytes 80-BF, lead bytes C2-F4, no overlong forms, no
+// surrogates, nothing above U+10FFFF); each maximal invalid subpart becomes
+// one U+FFFD. Lone surrogates are encoded as U+FFFD.
+
+#include <string>
+#include <string_view>
+
+namespace platform::utf {
+
+std::u16string DecodeUtf8(std::string_view text);
+std::string EncodeUtf8(std::u16string_view text);
+// Appends the UTF-8 form of one code point (invalid ones as U+FFFD).
+void AppendUtf8(std::string& out, char32_t codePoint);
+// True when the whole text is well-formed UTF-8 by the rules above.
+bool IsValidUtf8(std::string_view text);
+
+} // namespace platform::utf
