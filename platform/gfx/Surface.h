@@ -1,0 +1,48 @@
+#pragma once
+
+// The backing store of one top-level window: premultiplied ARGB32 pixels in
+// a cairo image surface. Every DC of that window or of its children is a
+// view onto it with an origin and a clip, so transparent children show
+// their parent's pixels and reading a window DC reads composed pixels.
+// Any thread may draw; hold Lock() while touching the pixels.
+
+#include "platform/base/WinTypes.h"
+#include "platform/gfx/Region.h"
+
+#include <memory>
+#include <mutex>
+
+using cairo_surface_t = struct _cairo_surface;
+
+namespace platform::gfx {
+
+class Surface {
+public:
+    // A transparent surface; sizes below 1 become 1.
+    static std::shared_ptr<Surface> Create(int width, int height);
+    ~Surface();
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    int Width() const;
+    int Height() const;
+    // Keeps the pixels that still fit; new area is transparent.
+    void Resize(int width, int height);
+
+    std::mutex& Lock() const { return m_lock; }
+    // Valid until the next Resize; use under Lock().
+    cairo_surface_t* Cairo() const { return m_surface; }
+
+private:
+    Surface(int width, int height);
+    mutable std::mutex m_lock;
+    cairo_surface_t* m_surface = nullptr;
+};
+
+// A DC onto `surface`: logical (0, 0) lies at `origin` (surface pixels) and
+// drawing is clipped to `clip` (surface coordinates). The surface lives as
+// long as the DC. Release it with ReleaseSurfaceDC.
+HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, const Region& clip);
+BOOL ReleaseSurfaceDC(HDC dc);
+
+} // namespace platform::gfx
