@@ -47,4 +47,27 @@ void Surface::Resize(int width, int height)
     m_surface = resized;
 }
 
+std::uint32_t Surface::Pixel(int x, int y) const
+{
+    std::lock_guard guard(m_lock);
+    if (x < 0 || y < 0 || x >= Width() || y >= Height())
+        return 0;
+    cairo_surface_flush(m_surface);
+    const unsigned char* row = cairo_image_surface_get_data(m_surface) + static_cast<size_t>(y) * cairo_image_surface_get_stride(m_surface);
+    return reinterpret_cast<const std::uint32_t*>(row)[x];
+}
+
+void Surface::Fill(std::uint32_t pixel)
+{
+    std::lock_guard guard(m_lock);
+    cairo_surface_flush(m_surface);
+    unsigned char* data = cairo_image_surface_get_data(m_surface);
+    int stride = cairo_image_surface_get_stride(m_surface);
+    for (int y = 0; y < Height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<size_t>(y) * stride);
+        std::fill(row, row + Width(), pixel);
+    }
+    cairo_surface_mark_dirty(m_surface);
+}
+
 } // namespace platform::gfx

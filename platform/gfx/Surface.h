@@ -9,6 +9,8 @@
 #include "platform/base/WinTypes.h"
 #include "platform/gfx/Region.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -33,16 +35,32 @@ public:
     // Valid until the next Resize; use under Lock().
     cairo_surface_t* Cairo() const { return m_surface; }
 
+    // The pixel as stored (premultiplied 0xAARRGGBB); 0 outside. Takes the
+    // lock.
+    std::uint32_t Pixel(int x, int y) const;
+    // Fills every pixel with one premultiplied value. Takes the lock.
+    void Fill(std::uint32_t pixel);
+
+    // The window behind the surface is gone: DCs onto it draw nothing from
+    // now on. Thread-safe.
+    void MarkDestroyed() { m_destroyed = true; }
+    bool IsDestroyed() const { return m_destroyed; }
+
 private:
     Surface(int width, int height);
     mutable std::mutex m_lock;
     cairo_surface_t* m_surface = nullptr;
+    std::atomic<bool> m_destroyed = false;
 };
 
 // A DC onto `surface`: logical (0, 0) lies at `origin` (surface pixels) and
 // drawing is clipped to `clip` (surface coordinates). The surface lives as
 // long as the DC. Release it with ReleaseSurfaceDC.
+// A DC whose surface was marked destroyed stays valid but draws nothing.
 HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, const Region& clip);
+// Moves an existing surface DC (its window moved or its visible part
+// changed); FALSE for any other handle.
+BOOL UpdateSurfaceDC(HDC dc, POINT origin, const Region& clip);
 BOOL ReleaseSurfaceDC(HDC dc);
 
 } // namespace platform::gfx
