@@ -2,26 +2,69 @@
 
 #include "platform/base/LastError.h"
 #include "platform/kernel/KernelObject.h"
+#include "platform/kernel/NamedObject.h"
+
+#include <cstddef>
+#include <sys/mman.h>
 
 namespace platform {
 namespace {
 
+// The shared state of a named event, at the start of its file. Written by
+// other processes of the user: checked before use.
+struct SharedEventBlock {
+    std::uint32_t magic;
+    std::uint32_t manualReset;
+    SignalCell cell;
+};
+static_assert(sizeof(SharedEventBlock) == 16);
+static_assert(offsetof(SharedEventBlock, cell) == 8);
+
+constexpr std::uint32_t kEventMagic = 0x54455654; // "TVET"
+
+SharedEventBlock* MapBlock(int descriptor)
+{
+    void* address = mmap(nullptr, sizeof(SharedEventBlock), PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
+    return address == MAP_FAILED ? nullptr : static_cast<SharedEventBlock*>(address);
+}
+
 class EventObject final : public KernelObject {
 public:
     EventObject(bool manualReset, bool initialState)
-        : m_manualReset(manualReset)
+        : m_cell(&m_localCell)
+        , m_scope(CellScope::Process)
+        , m_manualReset(manualReset)
     {
         if (initialState)
-            m_cell.signaled.store(1, std::memory_order_relaxed);
+            m_localCell.signaled.store(1, std::memory_order_relaxed);
     }
 
-    WaitTarget Target() override { return { &m_cell, CellScope::Process, !m_manualReset }; }
-    void Set() { m_cell.Set(CellScope::Process); }
-    void Reset() { m_cell.Reset(); }
+    EventObject(std::unique_ptr<NamedObjectFile> file, SharedEventBlock* block)
+        : m_cell(&block->cell)
+        , m_scope(CellScope::CrossProcess)
+        , m_manualReset(block->manualReset != 0)
+        , m_file(std::move(file))
+        , m_block(block)
+    {
+    }
+
+    ~EventObject() override
+    {
+        if (m_block)
+            munmap(m_block, sizeof(SharedEventBlock));
+    }
+
+    WaitTarget Target() override { return { m_cell, m_scope, !m_manualReset }; }
+    void Set() { m_cell->Set(m_scope); }
+    void Reset() { m_cell->Reset(); }
 
 private:
-    SignalCell m_cell;
+    SignalCell m_localCell;
+    SignalCell* m_cell;
+    const CellScope m_scope;
     const bool m_manualReset;
+    std::unique_ptr<NamedObjectFile> m_file;
+    SharedEventBlock* m_block = nullptr;
 };
 
 std::shared_ptr<EventObject> FindEvent(HANDLE event)
@@ -32,11 +75,46 @@ std::shared_ptr<EventObject> FindEvent(HANDLE event)
     return object;
 }
 
+HANDLE OpenNamedEvent(LPCSTR name, NamedOpen mode, bool manualReset, bool initialState)
+{
+    auto initialize = [&](int descriptor) {
+        SharedEventBlock* block = MapBlock(descriptor);
+        if (!block)
+            return false;
+        block->manualReset = manualReset ? 1 : 0;
+        block->cell.signaled.store(initialState ? 1 : 0, std::memory_order_relaxed);
+        block->magic = kEventMagic;
+        munmap(block, sizeof(SharedEventBlock));
+        return true;
+    };
+    NamedObjectFile::Result opened = NamedObjectFile::Open(NamedKind::Event, name, mode, sizeof(SharedEventBlock), initialize);
+    if (!opened.file) {
+        SetLastError(opened.error);
+        return nullptr;
+    }
+    SharedEventBlock* block = opened.file->Size() >= sizeof(SharedEventBlock) ? MapBlock(opened.file->Descriptor()) : nullptr;
+    if (!block || block->magic != kEventMagic) {
+        if (block)
+            munmap(block, sizeof(SharedEventBlock));
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    HANDLE handle = AddKernelHandle(std::make_shared<EventObject>(std::move(opened.file), block));
+    if (!handle) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    SetLastError(opened.created || mode == NamedOpen::OpenExisting ? ERROR_SUCCESS : ERROR_ALREADY_EXISTS);
+    return handle;
+}
+
 } // namespace
 } // namespace platform
 
 HANDLE CreateEventA(SECURITY_ATTRIBUTES*, BOOL manualReset, BOOL initialState, LPCSTR name)
 {
+    if (name && *name)
+        return platform::OpenNamedEvent(name, platform::NamedOpen::CreateOrOpen, manualReset, initialState);
     HANDLE handle = platform::AddKernelHandle(std::make_shared<platform::EventObject>(manualReset, initialState));
     SetLastError(handle ? ERROR_SUCCESS : ERROR_NOT_ENOUGH_MEMORY);
     return handle;
@@ -44,8 +122,11 @@ HANDLE CreateEventA(SECURITY_ATTRIBUTES*, BOOL manualReset, BOOL initialState, L
 
 HANDLE OpenEventA(DWORD, BOOL, LPCSTR name)
 {
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return nullptr;
+    if (!name || !*name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return platform::OpenNamedEvent(name, platform::NamedOpen::OpenExisting, false, false);
 }
 
 BOOL SetEvent(HANDLE event)
