@@ -114,6 +114,15 @@ void CBlowfishCipher::DecipherBlock(std::uint32_t& left, std::uint32_t& right) c
     right = l ^ m_p[1];
 }
 
+void CBlowfishCipher::XorWithEncipheredChain(std::uint32_t& left, std::uint32_t& right) const
+{
+    std::uint32_t streamLeft = m_chainVector[0];
+    std::uint32_t streamRight = m_chainVector[1];
+    EncipherBlock(streamLeft, streamRight);
+    left ^= streamLeft;
+    right ^= streamRight;
+}
+
 void CBlowfishCipher::RestartChain()
 {
     m_chainVector = m_initVector;
@@ -133,11 +142,7 @@ void CBlowfishCipher::Encipher(const BYTE* input, BYTE* output, size_t length, i
             EncipherBlock(left, right);
             m_chainVector = { left, right };
         } else if (mode == BLOWFISH_CFB) {
-            std::uint32_t keyLeft = m_chainVector[0];
-            std::uint32_t keyRight = m_chainVector[1];
-            EncipherBlock(keyLeft, keyRight);
-            left ^= keyLeft;
-            right ^= keyRight;
+            XorWithEncipheredChain(left, right);
             m_chainVector = { left, right };
         } else {
             EncipherBlock(left, right);
@@ -160,11 +165,7 @@ void CBlowfishCipher::Decipher(BYTE* buffer, size_t length, int mode)
             left ^= m_chainVector[0];
             right ^= m_chainVector[1];
         } else if (mode == BLOWFISH_CFB) {
-            std::uint32_t keyLeft = m_chainVector[0];
-            std::uint32_t keyRight = m_chainVector[1];
-            EncipherBlock(keyLeft, keyRight);
-            left ^= keyLeft;
-            right ^= keyRight;
+            XorWithEncipheredChain(left, right);
         } else {
             DecipherBlock(left, right);
         }

@@ -62,6 +62,8 @@ public:
 private:
     std::uint32_t RoundFunction(std::uint32_t value) const;
     void RestartChain();
+    // CFB's step: the block XOR the enciphered chaining vector.
+    void XorWithEncipheredChain(std::uint32_t& left, std::uint32_t& right) const;
 
     std::array<std::uint32_t, 2> m_initVector {};
     std::array<std::uint32_t, 2> m_chainVector {};
