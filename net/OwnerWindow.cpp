@@ -1,0 +1,14 @@
+#include "net/OwnerWindow.h"
+
+#include "platform/window/Messaging.h"
+
+BOOL OwnerWindowExists(HWND window)
+{
+    return window != nullptr && IsWindow(window);
+}
+
+void SendToOwnerWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (OwnerWindowExists(window))
+        SendMessage(window, message, wParam, lParam);
+}

@@ -1,0 +1,361 @@
+#include "net/HttpDownload.h"
+
+#include "platform/files/FileFacts.h"
+#include "tests/net/NetTestSupport.h"
+#include "tests/support/http/LoopbackHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using nettest::PatternBody;
+using nettest::ReadFile;
+using nettest::WriteFile;
+using testsupport::HttpCut;
+using testsupport::HttpReply;
+using testsupport::HttpRequest;
+using testsupport::LoopbackHttpServer;
+
+constexpr std::time_t kModified = 1'780'000'000;
+
+class HttpDownloadTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        m_resolver.Add("a.example", nettest::Loopback());
+        m_resolver.Add("b.example", nettest::Loopback());
+    }
+
+    CString Url(const std::string& path) const { return CString(m_server.Url(path)); }
+    CString Target() const { return m_folder.File("target.bin"); }
+    CString Partial() const { return Target() + ".down"; }
+    bool PartialExists() const { return std::filesystem::exists(Partial().GetString()); }
+
+    LoopbackHttpServer m_server;
+    nettest::ScratchFolder m_folder;
+    nettest::FakeResolver m_resolver;
+};
+
+const std::string kRequestTail = "Accept: */*\r\nCache-Control: no-cache\r\nConnection: Keep-Alive\r\n"
+                                 "Host: 127.0.0.1\r\nPragma: no-cache\r\n";
+
+TEST_F(HttpDownloadTest, SendsTheExactRequestBytes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CHttpDownload&, HttpDownloadTest&)> setup;
+        bool proxy;
+        BOOL force;
+        std::string expected;
+    };
+    const std::string path = "/dir/a%20b.bin";
+    const std::string agent = "User-Agent: HttpDownload/2.0\r\n\r\n";
+    auto none = [](CHttpDownload&, HttpDownloadTest&) {};
+    auto partial = [](CHttpDownload&, HttpDownloadTest& test) { WriteFile(test.Partial(), "12345"); };
+    auto serverLogin = [](CHttpDownload& download, HttpDownloadTest&) { download.SetServerAuthentication(TRUE, "user", "pa:ss"); };
+    auto proxyLogin = [](CHttpDownload& download, HttpDownloadTest&) { download.SetProxyAuthentication(TRUE, "proxy", "secret"); };
+    const Case kCases[] = {
+        { "direct", none, false, FALSE, "GET " + path + " HTTP/1.1\r\n" + kRequestTail + agent },
+        { "direct with range", partial, false, FALSE, "GET " + path + " HTTP/1.1\r\n" + kRequestTail + "Range: bytes=5-\r\n" + agent },
+        { "forced ignores the partial file", partial, false, TRUE, "GET " + path + " HTTP/1.1\r\n" + kRequestTail + agent },
+        { "direct with authorization", serverLogin, false, FALSE,
+            "GET " + path + " HTTP/1.1\r\nAuthorization: Basic dXNlcjpwYTpzcw==\r\n" + kRequestTail + agent },
+        { "proxy form", none, true, FALSE, "GET http://127.0.0.1:PORT" + path + " HTTP/1.1\r\n" + kRequestTail + agent },
+        { "proxy form with range", partial, true, FALSE,
+            "GET http://127.0.0.1:PORT" + path + " HTTP/1.1\r\n" + kRequestTail + "Range: bytes=5-\r\n" + agent },
+        { "proxy form with both logins", [](CHttpDownload& download, HttpDownloadTest& test) {
+             download.SetProxyAuthentication(TRUE, "proxy", "secret");
+             download.SetServerAuthentication(TRUE, "user", "pa:ss"); }, true, FALSE,
+            "GET http://127.0.0.1:PORT" + path + " HTTP/1.1\r\nProxy-Authorization: Basic cHJveHk6c2VjcmV0\r\n"
+                "Authorization: Basic dXNlcjpwYTpzcw==\r\n" + kRequestTail + agent },
+        { "proxy login is not sent directly", proxyLogin, false, FALSE, "GET " + path + " HTTP/1.1\r\n" + kRequestTail + agent },
+    };
+    m_server.Route(path, HttpReply::File("0123456789abcdef", kModified));
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Partial().GetString());
+        std::filesystem::remove(Target().GetString());
+        m_server.ClearRequests();
+        CHttpDownload download;
+        c.setup(download, *this);
+        if (c.proxy)
+            download.SetProxy(PROXY_HTTP, "127.0.0.1", m_server.Port());
+        EXPECT_EQ(download.Download(Url("/dir/a b.bin"), Target(), c.force), DOWNLOAD_DONE);
+        auto requests = m_server.Requests();
+        ASSERT_EQ(requests.size(), 1u);
+        std::string expected = c.expected;
+        if (auto at = expected.find("PORT"); at != std::string::npos)
+            expected.replace(at, 4, std::to_string(m_server.Port()));
+        EXPECT_EQ(requests[0].raw, expected);
+    }
+}
+
+TEST_F(HttpDownloadTest, LandsTheBodyWithItsModificationTime)
+{
+    std::string body = PatternBody(50000);
+    m_server.Route("/f.bin", HttpReply::File(body, kModified));
+    CHttpDownload download;
+    ASSERT_EQ(download.Download(Url("/f.bin"), Target(), FALSE), DOWNLOAD_DONE);
+    EXPECT_EQ(ReadFile(Target()), body);
+    EXPECT_EQ(platform::FileModifiedTime(Target().view()), kModified);
+    EXPECT_FALSE(PartialExists());
+    EXPECT_EQ(download.TotalLength(), 50000);
+    EXPECT_EQ(download.LastModified(), kModified);
+
+    EXPECT_EQ(download.Download(Url("/f.bin"), Target(), FALSE), DOWNLOAD_CURRENT);
+    EXPECT_EQ(download.Download(Url("/f.bin"), Target(), TRUE), DOWNLOAD_DONE);
+    EXPECT_EQ(m_server.RequestCount(), 3u);
+}
+
+// One row per reachable result, each with the script that reaches it.
+TEST_F(HttpDownloadTest, EndsInEveryResult)
+{
+    struct Case {
+        const char* name;
+        std::vector<HttpReply> replies;
+        std::function<void(CHttpDownload&, HttpDownloadTest&)> setup;
+        CString url; // empty: the served "/f"
+        int expected;
+        std::size_t requests;
+        bool partialAfter;
+    };
+    std::string body = PatternBody(30000);
+    auto none = [](CHttpDownload&, HttpDownloadTest&) {};
+    auto retry = [](int mode, int maximum) {
+        return [=](CHttpDownload& download, HttpDownloadTest&) { download.SetRetry(mode, 0, maximum); };
+    };
+    HttpReply cut = HttpReply::File(body, kModified);
+    cut.bodyLimit = 12000;
+    HttpReply raw = HttpReply::Status(200, "OK");
+    HttpReply endless = raw;
+    endless.rawHead = "HTTP/1.1 200 OK\r\n" + std::string(200000, 'x') + "\r\n\r\n";
+    HttpReply noLength = raw;
+    noLength.contentLength = false;
+    HttpReply noReason = raw;
+    noReason.rawHead = "HTTP/1.1 200\r\nContent-Length: 4\r\n\r\n";
+    noReason.body = "abcd";
+    HttpReply garbage = raw;
+    garbage.rawHead = std::string("\x16\x03\x01\x00\xa5\r\n\r\n", 9);
+    HttpReply unavailable = HttpReply::Status(503, "Service Unavailable");
+    HttpReply zero = HttpReply::File("", kModified);
+    const Case kCases[] = {
+        { "done", { HttpReply::File(body, kModified) }, none, "", DOWNLOAD_DONE, 1, false },
+        { "scheme-less URL", { HttpReply::File(body, kModified) }, none, CString(m_server.Url("/f").substr(7)), DOWNLOAD_DONE, 1, false },
+        { "empty URL", {}, none, " \t ", DOWNLOAD_EMPTY_URL, 0, false },
+        { "scheme and host alone", {}, none, "http://127.0.0.1", DOWNLOAD_BAD_URL, 0, false },
+        { "other scheme", {}, none, "ftp://127.0.0.1/f", DOWNLOAD_BAD_URL, 0, false },
+        { "zero length", { zero }, none, "", DOWNLOAD_ZERO_LENGTH, 1, false },
+        { "not found", { HttpReply::Status(404, "Not Found") }, none, "", DOWNLOAD_HTTP_FAILURE, 1, false },
+        { "no content length", { noLength }, none, "", DOWNLOAD_HTTP_FAILURE, 1, false },
+        { "no reason phrase", { noReason }, none, "", DOWNLOAD_HTTP_FAILURE, 1, false },
+        { "garbage head", { garbage }, none, "", DOWNLOAD_HTTP_FAILURE, 1, false },
+        { "endless head", { endless }, none, "", DOWNLOAD_HTTP_FAILURE, 1, false },
+        { "unavailable", { unavailable }, none, "", DOWNLOAD_NETWORK_FAILURE, 1, false },
+        { "closed without a reply", { HttpReply::Drop() }, none, "", DOWNLOAD_NETWORK_FAILURE, 1, false },
+        { "unavailable, restart after a cut", { cut, unavailable, HttpReply::File(body, kModified) }, none, "", DOWNLOAD_DONE, 3, false },
+        { "retries used up", { unavailable }, retry(RETRY_COUNTED, 2), "", DOWNLOAD_RETRIES_USED, 4, false },
+        { "retries succeed", { unavailable, unavailable, HttpReply::File(body, kModified) }, retry(RETRY_COUNTED, 2), "", DOWNLOAD_DONE, 3, false },
+        { "endless retries succeed", { unavailable, unavailable, unavailable, HttpReply::File(body, kModified) }, retry(RETRY_ENDLESS, 0), "", DOWNLOAD_DONE, 4, false },
+        { "unknown retry mode", { unavailable }, retry(5, 0), "", DOWNLOAD_BAD_RETRY_MODE, 1, false },
+        { "redirect loop", { HttpReply::Redirect(302, "/f") }, none, "", DOWNLOAD_HTTP_FAILURE, 11, false },
+        { "redirect to another scheme", { HttpReply::Redirect(301, "ftp://127.0.0.1/f") }, none, "", DOWNLOAD_HTTP_FAILURE, 1, false },
+        { "partial cannot be opened", { HttpReply::File(body, kModified) }, none, "", DOWNLOAD_PARTIAL_UNOPENED, 1, false },
+        { "target cannot be replaced", { HttpReply::File(body, kModified) }, none, "", DOWNLOAD_TARGET_UNREPLACED, 1, true },
+        { "broken transfers resume", { cut, cut, HttpReply::File(body, kModified) }, none, "", DOWNLOAD_DONE, 3, false },
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(Target().GetString());
+        std::filesystem::remove(Partial().GetString());
+        m_server.Route("/f", c.replies);
+        m_server.ClearRequests();
+        CHttpDownload download;
+        download.SetTimeouts(2000, 2000, 2000);
+        c.setup(download, *this);
+        CString target = Target();
+        if (std::string(c.name) == "partial cannot be opened")
+            target = m_folder.File("missing/target.bin");
+        if (std::string(c.name) == "target cannot be replaced") {
+            std::filesystem::create_directories(std::filesystem::path(Target().GetString()) / "inside");
+        }
+        EXPECT_EQ(download.Download(c.url.IsEmpty() ? Url("/f") : c.url, target, FALSE), c.expected);
+        EXPECT_EQ(m_server.RequestCount(), c.requests);
+        EXPECT_EQ(PartialExists(), c.partialAfter);
+        if (c.expected == DOWNLOAD_DONE) {
+            EXPECT_EQ(ReadFile(Target()), body);
+        }
+    }
+}
+
+TEST_F(HttpDownloadTest, TargetPathMustNotBeEmpty)
+{
+    CHttpDownload download;
+    EXPECT_EQ(download.Download(Url("/f"), "  ", FALSE), DOWNLOAD_EMPTY_TARGET);
+    EXPECT_EQ(m_server.RequestCount(), 0u);
+}
+
+TEST_F(HttpDownloadTest, ResumesCutTransfersAtSeveralOffsets)
+{
+    std::string body = PatternBody(40000);
+    for (std::size_t offset : { std::size_t(1), std::size_t(10239), std::size_t(10240), std::size_t(10241), std::size_t(39999) }) {
+        SCOPED_TRACE(offset);
+        std::filesystem::remove(Target().GetString());
+        HttpReply cut = HttpReply::File(body, kModified);
+        cut.bodyLimit = offset;
+        m_server.Route("/f", std::vector<HttpReply> { cut, HttpReply::File(body, kModified) });
+        m_server.ClearRequests();
+        CHttpDownload download;
+        ASSERT_EQ(download.Download(Url("/f"), Target(), FALSE), DOWNLOAD_DONE);
+        EXPECT_EQ(ReadFile(Target()), body);
+        auto requests = m_server.Requests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_FALSE(requests[0].HasHeader("Range"));
+        EXPECT_EQ(requests[1].Header("Range"), "bytes=" + std::to_string(offset) + "-");
+        EXPECT_TRUE(download.IsResuming());
+        EXPECT_EQ(download.TotalLength(), 40000);
+    }
+}
+
+TEST_F(HttpDownloadTest, ResumesAfterAStall)
+{
+    std::string body = PatternBody(25000);
+    HttpReply stall = HttpReply::File(body, kModified);
+    stall.bodyLimit = 9000;
+    stall.cut = HttpCut::Stall;
+    m_server.Route("/f", std::vector<HttpReply> { stall, HttpReply::File(body, kModified) });
+    CHttpDownload download;
+    download.SetTimeouts(2000, 200, 2000);
+    ASSERT_EQ(download.Download(Url("/f"), Target(), FALSE), DOWNLOAD_DONE);
+    EXPECT_EQ(ReadFile(Target()), body);
+    EXPECT_EQ(m_server.Requests().at(1).Header("Range"), "bytes=9000-");
+}
+
+TEST_F(HttpDownloadTest, FullAnswerToARangeRewritesThePartialFile)
+{
+    std::string body = PatternBody(20000);
+    WriteFile(Partial(), std::string(7000, 'Z'));
+    HttpReply full = HttpReply::File(body, kModified);
+    full.ranges = false;
+    m_server.Route("/f", full);
+    CHttpDownload download;
+    ASSERT_EQ(download.Download(Url("/f"), Target(), FALSE), DOWNLOAD_DONE);
+    EXPECT_EQ(m_server.Requests().at(0).Header("Range"), "bytes=7000-");
+    EXPECT_EQ(ReadFile(Target()), body);
+    EXPECT_FALSE(download.IsResuming());
+}
+
+TEST_F(HttpDownloadTest, ForeignRangeStartsOverWithoutRange)
+{
+    std::string body = PatternBody(20000);
+    WriteFile(Partial(), std::string(7000, 'Z'));
+    HttpReply wrong = HttpReply::Status(206, "Partial Content");
+    wrong.body = body.substr(5000);
+    wrong.Header("Content-Range", "bytes 5000-19999/20000");
+    m_server.Route("/f", std::vector<HttpReply> { wrong, HttpReply::File(body, kModified) });
+    CHttpDownload download;
+    ASSERT_EQ(download.Download(Url("/f"), Target(), FALSE), DOWNLOAD_DONE);
+    auto requests = m_server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_FALSE(requests[1].HasHeader("Range"));
+    EXPECT_EQ(ReadFile(Target()), body);
+}
+
+TEST_F(HttpDownloadTest, ReadsNoMoreThanTheResponseOwes)
+{
+    HttpReply longer = HttpReply::Status(200, "OK");
+    longer.rawHead = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n";
+    longer.body = "12345 and more that is not the file";
+    m_server.Route("/f", longer);
+    CHttpDownload download;
+    ASSERT_EQ(download.Download(Url("/f"), Target(), FALSE), DOWNLOAD_DONE);
+    EXPECT_EQ(ReadFile(Target()), "12345");
+}
+
+TEST_F(HttpDownloadTest, FollowsRedirectsOfEveryForm)
+{
+    std::string body = PatternBody(3000);
+    m_server.Route("/x/y/z.bin", HttpReply::Redirect(302, "../w.bin"));
+    m_server.Route("/x/w.bin", HttpReply::Redirect(301, "/rooted.bin"));
+    m_server.Route("/rooted.bin", HttpReply::Redirect(307, m_server.Url("/final.bin")));
+    m_server.Route("/final.bin", HttpReply::File(body, kModified));
+    CHttpDownload download;
+    ASSERT_EQ(download.Download(Url("/x/y/z.bin"), Target(), FALSE), DOWNLOAD_DONE);
+    EXPECT_EQ(ReadFile(Target()), body);
+    EXPECT_EQ(download.CurrentUrl(), m_server.Url("/final.bin").c_str());
+    EXPECT_EQ(m_server.RequestCount(), 4u);
+}
+
+TEST_F(HttpDownloadTest, KeepsCredentialsFromOtherHosts)
+{
+    std::string port = std::to_string(m_server.Port());
+    m_server.Route("/start", HttpReply::Redirect(302, "http://b.example:" + port + "/f"));
+    m_server.Route("/f", HttpReply::File("body", kModified));
+    CHttpDownload download;
+    download.SetServerAuthentication(TRUE, "user", "secret");
+    ASSERT_EQ(download.Download(CString(("http://a.example:" + port + "/start").c_str()), Target(), FALSE), DOWNLOAD_DONE);
+    auto requests = m_server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_TRUE(requests[0].HasHeader("Authorization"));
+    EXPECT_EQ(requests[0].Header("Host"), "a.example");
+    EXPECT_FALSE(requests[1].HasHeader("Authorization"));
+}
+
+TEST_F(HttpDownloadTest, UnknownHostIsANetworkFailure)
+{
+    CHttpDownload download;
+    EXPECT_EQ(download.Download("http://nowhere.example/f", Target(), FALSE), DOWNLOAD_NETWORK_FAILURE);
+}
+
+TEST_F(HttpDownloadTest, PartialHeldByAnotherWriterIsRefused)
+{
+    m_server.Route("/f", HttpReply::File("body", kModified));
+    WriteFile(Partial(), "");
+    int holder = open(Partial().GetString(), O_WRONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    CHttpDownload download;
+    EXPECT_EQ(download.Download(Url("/f"), Target(), FALSE), DOWNLOAD_PARTIAL_UNOPENED);
+    close(holder);
+}
+
+TEST_F(HttpDownloadTest, CancelDuringTheBodyKeepsThePartialFile)
+{
+    std::string body = PatternBody(200000);
+    CHttpDownload download;
+    HttpReply slow = HttpReply::File(body, kModified);
+    slow.pieceBytes = 10000;
+    slow.pace = std::chrono::milliseconds(20);
+    m_server.Route("/f", [&](const HttpRequest&) { return slow; });
+    std::thread canceller([&] {
+        while (!std::filesystem::exists(Partial().GetString()) || std::filesystem::file_size(Partial().GetString()) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        download.Cancel();
+    });
+    EXPECT_EQ(download.Download(Url("/f"), Target(), FALSE), DOWNLOAD_CANCELLED);
+    canceller.join();
+    EXPECT_TRUE(PartialExists());
+    EXPECT_FALSE(std::filesystem::exists(Target().GetString()));
+}
+
+TEST_F(HttpDownloadTest, CancelDuringTheRequestEndsIt)
+{
+    CHttpDownload download;
+    m_server.Route("/f", [&](const HttpRequest&) {
+        download.Cancel();
+        return HttpReply::Status(503, "Service Unavailable");
+    });
+    download.SetRetry(RETRY_ENDLESS, 0, 0);
+    EXPECT_EQ(download.Download(Url("/f"), Target(), FALSE), DOWNLOAD_CANCELLED);
+    EXPECT_EQ(m_server.RequestCount(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#pragma once
+
+// Shared pieces of the network tests: a scratch folder, a resolver that
+// knows only the names a test gives it (so no test asks the system about a
+// name), and reading a whole file.
+
+#include "net/HostResolver.h"
+#include "platform/base/CString.h"
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace nettest {
+
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+    // The system path of a file in the folder.
+    CString File(const std::string& name) const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Names resolve only as listed; everything else is unknown.
+class FakeResolver final : public net::HostResolver {
+public:
+    FakeResolver();
+    ~FakeResolver() override;
+    void Add(const std::string& name, std::uint32_t networkOrderAddress);
+    std::optional<std::uint32_t> Lookup(const std::string& name) const override;
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<std::string, std::uint32_t> m_names;
+};
+
+std::string ReadFile(const CString& path);
+void WriteFile(const CString& path, const std::string& bytes);
+// A body of `size` bytes that differs at every offset of a few KiB.
+std::string PatternBody(std::size_t size);
+std::uint32_t Loopback();
+
+} // namespace nettest
