@@ -1,0 +1,49 @@
+#pragma once
+
+// Sole owner of a POSIX file descriptor; closes it on destruction.
+
+#include <unistd.h>
+
+namespace platform {
+
+class ScopedFd {
+public:
+    ScopedFd() = default;
+    explicit ScopedFd(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~ScopedFd() { reset(); }
+    ScopedFd(ScopedFd&& other) noexcept
+        : m_fd(other.release())
+    {
+    }
+    ScopedFd& operator=(ScopedFd&& other) noexcept
+    {
+        if (this != &other)
+            reset(other.release());
+        return *this;
+    }
+    ScopedFd(const ScopedFd&) = delete;
+    ScopedFd& operator=(const ScopedFd&) = delete;
+
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    int release()
+    {
+        int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace platform
