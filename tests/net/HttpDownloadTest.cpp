@@ -106,7 +106,7 @@ TEST_F(HttpDownloadTest, LandsTheBodyWithItsModificationTime)
     m_server.Route("/f.bin", HttpReply::File(body, kModified));
     CHttpDownload download;
     ASSERT_EQ(download.Download(Url("/f.bin"), Target(), FALSE), DOWNLOAD_DONE);
-    EXPECT_EQ(ReadFile(Target()), body);
+    EXPECT_TRUE(ReadFile(Target()) == body);
     EXPECT_EQ(platform::FileModifiedTime(Target().view()), kModified);
     EXPECT_FALSE(PartialExists());
     EXPECT_EQ(download.TotalLength(), 50000);
@@ -192,7 +192,7 @@ TEST_F(HttpDownloadTest, EndsInEveryResult)
         EXPECT_EQ(m_server.RequestCount(), c.requests);
         EXPECT_EQ(PartialExists(), c.partialAfter);
         if (c.expected == DOWNLOAD_DONE) {
-            EXPECT_EQ(ReadFile(Target()), body);
+            EXPECT_TRUE(ReadFile(Target()) == body);
         }
     }
 }
@@ -216,7 +216,7 @@ TEST_F(HttpDownloadTest, ResumesCutTransfersAtSeveralOffsets)
         m_server.ClearRequests();
         CHttpDownload download;
         ASSERT_EQ(download.Download(Url("/f"), Target(), FALSE), DOWNLOAD_DONE);
-        EXPECT_EQ(ReadFile(Target()), body);
+        EXPECT_TRUE(ReadFile(Target()) == body);
         auto requests = m_server.Requests();
         ASSERT_EQ(requests.size(), 2u);
         EXPECT_FALSE(requests[0].HasHeader("Range"));
@@ -236,7 +236,7 @@ TEST_F(HttpDownloadTest, ResumesAfterAStall)
     CHttpDownload download;
     download.SetTimeouts(2000, 200, 2000);
     ASSERT_EQ(download.Download(Url("/f"), Target(), FALSE), DOWNLOAD_DONE);
-    EXPECT_EQ(ReadFile(Target()), body);
+    EXPECT_TRUE(ReadFile(Target()) == body);
     EXPECT_EQ(m_server.Requests().at(1).Header("Range"), "bytes=9000-");
 }
 
@@ -250,7 +250,7 @@ TEST_F(HttpDownloadTest, FullAnswerToARangeRewritesThePartialFile)
     CHttpDownload download;
     ASSERT_EQ(download.Download(Url("/f"), Target(), FALSE), DOWNLOAD_DONE);
     EXPECT_EQ(m_server.Requests().at(0).Header("Range"), "bytes=7000-");
-    EXPECT_EQ(ReadFile(Target()), body);
+    EXPECT_TRUE(ReadFile(Target()) == body);
     EXPECT_FALSE(download.IsResuming());
 }
 
@@ -267,7 +267,7 @@ TEST_F(HttpDownloadTest, ForeignRangeStartsOverWithoutRange)
     auto requests = m_server.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_FALSE(requests[1].HasHeader("Range"));
-    EXPECT_EQ(ReadFile(Target()), body);
+    EXPECT_TRUE(ReadFile(Target()) == body);
 }
 
 TEST_F(HttpDownloadTest, ReadsNoMoreThanTheResponseOwes)
@@ -290,7 +290,7 @@ TEST_F(HttpDownloadTest, FollowsRedirectsOfEveryForm)
     m_server.Route("/final.bin", HttpReply::File(body, kModified));
     CHttpDownload download;
     ASSERT_EQ(download.Download(Url("/x/y/z.bin"), Target(), FALSE), DOWNLOAD_DONE);
-    EXPECT_EQ(ReadFile(Target()), body);
+    EXPECT_TRUE(ReadFile(Target()) == body);
     EXPECT_EQ(download.CurrentUrl(), m_server.Url("/final.bin").c_str());
     EXPECT_EQ(m_server.RequestCount(), 4u);
 }

@@ -1,0 +1,181 @@
+// The downloader against real servers and proxies on loopback.
+
+#include "net/HttpDownload.h"
+
+#include "platform/files/FileFacts.h"
+#include "tests/net/NetTestSupport.h"
+#include "tests/support/peers/Peers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using namespace testsupport;
+using nettest::ReadFile;
+using nettest::WriteFile;
+
+constexpr std::time_t kModified = 1'780'000'000;
+constexpr std::size_t kBigSize = 300'000;
+
+struct Peers {
+    nettest::ScratchFolder www;
+    std::string big = nettest::PatternBody(kBigSize);
+    std::unique_ptr<NginxPeer> nginx;
+    std::unique_ptr<TinyproxyPeer> tinyproxy;
+    std::unique_ptr<SquidPeer> squid;
+    std::unique_ptr<DantePeer> dante;
+    std::unique_ptr<MicrosocksPeer> microsocks;
+};
+
+class HttpDownloadPeers : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_peers = new Peers;
+        WriteFile(s_peers->www.File("big.bin"), s_peers->big);
+        platform::SetFileModifiedTime(s_peers->www.File("big.bin").view(), kModified);
+        try {
+            s_peers->nginx = std::make_unique<NginxPeer>(s_peers->www.Path(), "big.bin", "big.bin", "big.bin");
+            s_peers->tinyproxy = std::make_unique<TinyproxyPeer>(PeerLogin::Required);
+            s_peers->squid = std::make_unique<SquidPeer>(PeerLogin::Required);
+            s_peers->dante = std::make_unique<DantePeer>();
+            s_peers->microsocks = std::make_unique<MicrosocksPeer>();
+        } catch (const PeerError& error) {
+            s_error = new std::string(error.what());
+        }
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete s_peers;
+        s_peers = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (s_error)
+            GTEST_FAIL() << *s_error;
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+
+    CString Target() const { return m_folder.File("big.bin"); }
+    CString Partial() const { return Target() + ".down"; }
+    CString NginxUrl(const std::string& path) const { return CString(s_peers->nginx->Url(path)); }
+
+    static Peers* s_peers;
+    static std::string* s_error;
+    nettest::ScratchFolder m_folder;
+    // Knows no name at all: "localhost" travels to the proxies as a name.
+    nettest::FakeResolver m_resolver;
+};
+
+Peers* HttpDownloadPeers::s_peers = nullptr;
+std::string* HttpDownloadPeers::s_error = nullptr;
+
+TEST_F(HttpDownloadPeers, NginxFileLandsWithItsModificationTime)
+{
+    CHttpDownload download;
+    ASSERT_EQ(download.Download(NginxUrl("/big.bin"), Target(), FALSE), DOWNLOAD_DONE);
+    EXPECT_TRUE(ReadFile(Target()) == s_peers->big);
+    EXPECT_EQ(platform::FileModifiedTime(Target().view()), kModified);
+    EXPECT_EQ(download.Download(NginxUrl("/big.bin"), Target(), FALSE), DOWNLOAD_CURRENT);
+    EXPECT_EQ(download.Download(NginxUrl("/big.bin"), Target(), TRUE), DOWNLOAD_DONE);
+    EXPECT_TRUE(ReadFile(Target()) == s_peers->big);
+}
+
+TEST_F(HttpDownloadPeers, NginxRangePastTheEndStartsOver)
+{
+    WriteFile(Partial(), s_peers->big + "extra");
+    CHttpDownload download;
+    ASSERT_EQ(download.Download(NginxUrl("/big.bin"), Target(), FALSE), DOWNLOAD_DONE);
+    EXPECT_TRUE(ReadFile(Target()) == s_peers->big);
+}
+
+TEST_F(HttpDownloadPeers, NginxRedirectsAreFollowed)
+{
+    for (const char* path : { "/redirect/absolute", "/redirect/rooted", "/sub/relative" }) {
+        SCOPED_TRACE(path);
+        std::filesystem::remove(Target().GetString());
+        CHttpDownload download;
+        ASSERT_EQ(download.Download(NginxUrl(path), Target(), FALSE), DOWNLOAD_DONE);
+        EXPECT_TRUE(ReadFile(Target()) == s_peers->big);
+        EXPECT_EQ(download.CurrentUrl(), NginxUrl("/big.bin"));
+    }
+}
+
+TEST_F(HttpDownloadPeers, NginxMissingFileIsAnHttpFailure)
+{
+    CHttpDownload download;
+    EXPECT_EQ(download.Download(NginxUrl("/none.bin"), Target(), FALSE), DOWNLOAD_HTTP_FAILURE);
+}
+
+struct ProxyCase {
+    const char* name;
+    int type;
+    const char* peer; // "tinyproxy", "squid", "dante", "microsocks"
+    const char* user;
+    const char* password;
+    const char* host; // the target host in the URL
+    std::size_t partial; // bytes of a true partial file to resume from
+    int expected;
+};
+
+std::uint16_t PeerPort(const Peers& peers, const std::string& name)
+{
+    if (name == "tinyproxy")
+        return peers.tinyproxy->Port();
+    if (name == "squid")
+        return peers.squid->Port();
+    if (name == "dante")
+        return peers.dante->Port();
+    return peers.microsocks->Port();
+}
+
+TEST_F(HttpDownloadPeers, ThroughEveryProxy)
+{
+    static const ProxyCase kCases[] = {
+        { "tinyproxy", PROXY_HTTP, "tinyproxy", kPeerUser, kPeerPassword, "127.0.0.1", 0, DOWNLOAD_DONE },
+        { "tinyproxy resumes", PROXY_HTTP, "tinyproxy", kPeerUser, kPeerPassword, "127.0.0.1", 123'457, DOWNLOAD_DONE },
+        { "tinyproxy wrong password", PROXY_HTTP, "tinyproxy", kPeerUser, "wrong", "127.0.0.1", 0, DOWNLOAD_HTTP_FAILURE },
+        { "tinyproxy no login", PROXY_HTTP, "tinyproxy", nullptr, nullptr, "127.0.0.1", 0, DOWNLOAD_HTTP_FAILURE },
+        { "squid", PROXY_HTTP, "squid", kPeerUser, kPeerPassword, "127.0.0.1", 0, DOWNLOAD_DONE },
+        { "squid resumes", PROXY_HTTP, "squid", kPeerUser, kPeerPassword, "127.0.0.1", 10'240, DOWNLOAD_DONE },
+        { "squid wrong password", PROXY_HTTP, "squid", kPeerUser, "wrong", "127.0.0.1", 0, DOWNLOAD_HTTP_FAILURE },
+        { "dante socks4", PROXY_SOCKS4, "dante", "", "", "127.0.0.1", 0, DOWNLOAD_DONE },
+        { "dante socks4 resumes", PROXY_SOCKS4, "dante", "", "", "127.0.0.1", 299'999, DOWNLOAD_DONE },
+        { "dante socks4 cannot send a name", PROXY_SOCKS4, "dante", "", "", "localhost", 0, DOWNLOAD_NETWORK_FAILURE },
+        { "dante socks4a by address", PROXY_SOCKS4A, "dante", "", "", "127.0.0.1", 0, DOWNLOAD_DONE },
+        // dante speaks no SOCKS4a names; the scripted SOCKS tests cover that form.
+        { "dante socks5 by address", PROXY_SOCKS5, "dante", nullptr, nullptr, "127.0.0.1", 0, DOWNLOAD_DONE },
+        { "dante socks5 by name", PROXY_SOCKS5, "dante", nullptr, nullptr, "localhost", 77, DOWNLOAD_DONE },
+        { "microsocks with login", PROXY_SOCKS5, "microsocks", kPeerUser, kPeerPassword, "127.0.0.1", 0, DOWNLOAD_DONE },
+        { "microsocks by name", PROXY_SOCKS5, "microsocks", kPeerUser, kPeerPassword, "localhost", 5000, DOWNLOAD_DONE },
+        { "microsocks wrong password", PROXY_SOCKS5, "microsocks", kPeerUser, "wrong", "127.0.0.1", 0, DOWNLOAD_NETWORK_FAILURE },
+        { "microsocks without login offers nothing usable", PROXY_SOCKS5, "microsocks", nullptr, nullptr, "127.0.0.1", 0, DOWNLOAD_NETWORK_FAILURE },
+    };
+    std::string port = std::to_string(s_peers->nginx->Port());
+    for (const ProxyCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Target().GetString());
+        std::filesystem::remove(Partial().GetString());
+        if (c.partial > 0)
+            WriteFile(Partial(), s_peers->big.substr(0, c.partial));
+        CHttpDownload download;
+        download.SetTimeouts(5000, 5000, 5000);
+        download.SetProxy(c.type, "127.0.0.1", PeerPort(*s_peers, c.peer));
+        if (c.user)
+            download.SetProxyAuthentication(TRUE, c.user, c.password);
+        CString url = CString(("http://" + std::string(c.host) + ":" + port + "/big.bin").c_str());
+        EXPECT_EQ(download.Download(url, Target(), FALSE), c.expected);
+        if (c.expected == DOWNLOAD_DONE) {
+            EXPECT_TRUE(ReadFile(Target()) == s_peers->big);
+            EXPECT_EQ(download.IsResuming(), c.partial > 0);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#pragma once
+
+// Real servers from Debian, started for a test on free loopback ports with
+// configurations generated in a scratch folder, and stopped by process id.
+// Each constructor waits until its port accepts connections; a missing
+// program or a peer that does not come up throws `PeerError` with a message
+// that names the peer and what to do, so the test fails clearly.
+//
+// Peers: nginx (static files, ranges, Last-Modified, redirects), tinyproxy
+// and squid (HTTP proxies with Basic authentication), dante (SOCKS4, 4a and
+// 5 without authentication) and microsocks (SOCKS5 with user and password).
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace testsupport {
+
+class PeerError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The login every authenticating peer accepts.
+constexpr const char* kPeerUser = "peer-user";
+constexpr const char* kPeerPassword = "peer-secret";
+
+// A port on 127.0.0.1 that was free a moment ago.
+std::uint16_t FreeLoopbackPort();
+
+// One started program; the destructor stops it (SIGTERM, then SIGKILL) and
+// removes its scratch folder.
+class PeerProcess {
+public:
+    PeerProcess(std::string name, std::string program);
+    ~PeerProcess();
+    PeerProcess(const PeerProcess&) = delete;
+    PeerProcess& operator=(const PeerProcess&) = delete;
+
+    const std::filesystem::path& Folder() const { return m_folder; }
+    std::filesystem::path WriteConfig(const std::string& fileName, const std::string& text) const;
+    // Starts the program with `arguments` and waits until `port` accepts.
+    void Start(const std::vector<std::string>& arguments, std::uint16_t port);
+    pid_t Pid() const { return m_pid; }
+
+private:
+    std::string m_name;
+    std::string m_program;
+    std::filesystem::path m_folder;
+    pid_t m_pid = -1;
+};
+
+class NginxPeer {
+public:
+    // Serves the files of `root` (a folder the test filled). Besides them:
+    // "/redirect/absolute" (302 to http://127.0.0.1:port/<absoluteTarget>),
+    // "/redirect/rooted" (302 to "/<rootedTarget>") and
+    // "/sub/relative" (302 to "../<relativeTarget>", which names
+    // "/<relativeTarget>").
+    NginxPeer(const std::filesystem::path& root, const std::string& absoluteTarget, const std::string& rootedTarget, const std::string& relativeTarget);
+    std::uint16_t Port() const { return m_port; }
+    std::string Url(const std::string& path) const;
+
+private:
+    std::uint16_t m_port;
+    PeerProcess m_process;
+};
+
+enum class PeerLogin {
+    None,
+    Required, // kPeerUser / kPeerPassword
+};
+
+class TinyproxyPeer {
+public:
+    explicit TinyproxyPeer(PeerLogin login);
+    std::uint16_t Port() const { return m_port; }
+
+private:
+    std::uint16_t m_port;
+    PeerProcess m_process;
+};
+
+class SquidPeer {
+public:
+    explicit SquidPeer(PeerLogin login);
+    std::uint16_t Port() const { return m_port; }
+
+private:
+    std::uint16_t m_port;
+    PeerProcess m_process;
+};
+
+// SOCKS4, SOCKS4a and SOCKS5, no authentication.
+class DantePeer {
+public:
+    DantePeer();
+    std::uint16_t Port() const { return m_port; }
+
+private:
+    std::uint16_t m_port;
+    PeerProcess m_process;
+};
+
+// SOCKS5 with the peer login.
+class MicrosocksPeer {
+public:
+    MicrosocksPeer();
+    std::uint16_t Port() const { return m_port; }
+
+private:
+    std::uint16_t m_port;
+    PeerProcess m_process;
+};
+
+} // namespace testsupport
