@@ -1,10 +1,10 @@
 #include "platform/kernel/FileMapping.h"
 
 #include "platform/base/LastError.h"
+#include "platform/base/Lock.h"
 #include "platform/kernel/KernelObject.h"
 #include "platform/kernel/NamedObject.h"
 
-#include <mutex>
 #include <sys/mman.h>
 #include <unordered_map>
 
@@ -35,13 +35,13 @@ class ViewTable {
 public:
     void Add(void* address, View view)
     {
-        std::lock_guard lock(m_mutex);
+        LockGuard guard(m_lock);
         m_views.emplace(address, std::move(view));
     }
     // The view at `address`, removed; an empty one when there is none.
     View Remove(const void* address)
     {
-        std::lock_guard lock(m_mutex);
+        LockGuard guard(m_lock);
         auto found = m_views.find(address);
         if (found == m_views.end())
             return {};
@@ -51,8 +51,8 @@ public:
     }
 
 private:
-    std::mutex m_mutex;
-    std::unordered_map<const void*, View> m_views; // guarded by m_mutex
+    Lock m_lock;
+    std::unordered_map<const void*, View> m_views GUARDED_BY(m_lock);
 };
 
 ViewTable& Views()

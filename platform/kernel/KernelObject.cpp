@@ -1,8 +1,8 @@
 #include "platform/kernel/KernelObject.h"
 
 #include "platform/base/LastError.h"
+#include "platform/base/Lock.h"
 
-#include <mutex>
 #include <unordered_map>
 
 namespace platform {
@@ -12,7 +12,7 @@ class HandleTable {
 public:
     std::uint32_t Add(std::shared_ptr<KernelObject> object)
     {
-        std::lock_guard lock(m_mutex);
+        LockGuard guard(m_lock);
         // Multiples of four, as the platform's are; the last values are left
         // out so that no handle ever equals INVALID_HANDLE_VALUE.
         if (m_next >= 0xFFFFFF00u)
@@ -25,14 +25,14 @@ public:
 
     std::shared_ptr<KernelObject> Find(std::uint32_t value)
     {
-        std::lock_guard lock(m_mutex);
+        LockGuard guard(m_lock);
         auto found = m_objects.find(value);
         return found == m_objects.end() ? nullptr : found->second;
     }
 
     std::shared_ptr<KernelObject> Remove(std::uint32_t value)
     {
-        std::lock_guard lock(m_mutex);
+        LockGuard guard(m_lock);
         auto found = m_objects.find(value);
         if (found == m_objects.end())
             return nullptr;
@@ -42,9 +42,9 @@ public:
     }
 
 private:
-    std::mutex m_mutex;
-    std::uint32_t m_next = 0x1000; // guarded by m_mutex
-    std::unordered_map<std::uint32_t, std::shared_ptr<KernelObject>> m_objects; // guarded by m_mutex
+    Lock m_lock;
+    std::uint32_t m_next GUARDED_BY(m_lock) = 0x1000;
+    std::unordered_map<std::uint32_t, std::shared_ptr<KernelObject>> m_objects GUARDED_BY(m_lock);
 };
 
 HandleTable& Table()

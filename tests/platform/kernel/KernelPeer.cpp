@@ -1,17 +1,23 @@
 // A second process for the cross-process tests: it holds, sets, waits on or
 // reads named kernel objects as its arguments say, and reports on stdout.
 // "hold" commands keep their objects until stdin closes (or the process is
-// killed). Exit codes: 0 done or signaled, 1 timed out, 2 failed.
+// killed). Exit codes: 0 done or signaled, 1 timed out, 2 failed. It also
+// serves the process tests: it reports its command line, argv and folder,
+// lists its descriptors, exits with a code or blocks.
 
 #include "platform/base/LastError.h"
 #include "platform/kernel/Event.h"
+#include "platform/kernel/CommandLine.h"
 #include "platform/kernel/FileMapping.h"
+#include "platform/kernel/Process.h"
 #include "platform/kernel/KernelObject.h"
 #include "platform/kernel/Wait.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -100,6 +106,35 @@ int ReadMapping(const char* name)
     return 0;
 }
 
+// Writes the line the process got, its argv[1...] joined by "|", and its
+// working folder, one per line.
+int Report(int argc, char** argv)
+{
+    std::ofstream out(argv[2]);
+    out << GetCommandLine() << "\n";
+    for (int i = 1; i < argc; ++i)
+        out << (i > 1 ? "|" : "") << argv[i];
+    char folder[4096] = {};
+    out << "\n" << (getcwd(folder, sizeof folder) ? folder : "") << "\n";
+    return 0;
+}
+
+// Writes the descriptors this process was started with, one per line.
+int ListDescriptors(const char* outPath)
+{
+    std::string found;
+    DIR* folder = opendir("/proc/self/fd");
+    if (!folder)
+        return 2;
+    while (dirent* entry = readdir(folder)) {
+        if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != dirfd(folder))
+            found += std::string(entry->d_name) + "\n";
+    }
+    closedir(folder);
+    std::ofstream(outPath) << found;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -115,6 +150,18 @@ int main(int argc, char** argv)
         return HoldMapping(argv[2], static_cast<DWORD>(std::strtoul(argv[3], nullptr, 10)), argv[4]);
     if (command == "read-mapping" && argc == 3)
         return ReadMapping(argv[2]);
+    if (command == "report" && argc >= 3)
+        return Report(argc, argv);
+    if (command == "list-descriptors" && argc == 3)
+        return ListDescriptors(argv[2]);
+    if (command == "exit" && argc == 3)
+        return std::atoi(argv[2]);
+    if (command == "terminate-self" && argc == 3)
+        TerminateProcess(GetCurrentProcess(), static_cast<UINT>(std::atoi(argv[2])));
+    if (command == "block") {
+        for (;;)
+            pause();
+    }
     std::fprintf(stderr, "kernel_peer: unknown command\n");
     return 2;
 }

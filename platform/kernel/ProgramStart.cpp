@@ -1,0 +1,129 @@
+// The one place where the system's programs start.
+
+#include "platform/kernel/Process.h"
+
+#include "platform/base/CodePage.h"
+#include "platform/base/LastError.h"
+#include "platform/base/Lock.h"
+#include "platform/files/PathMapping.h"
+#include "platform/kernel/CommandLine.h"
+#include "platform/kernel/KernelObject.h"
+#include "platform/kernel/ProcessObject.h"
+
+#include <cerrno>
+#include <cstring>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+struct StartFilter {
+    Lock lock;
+    std::function<DWORD(std::string_view)> filter GUARDED_BY(lock);
+};
+
+StartFilter& Filter()
+{
+    static StartFilter* filter = new StartFilter;
+    return *filter;
+}
+
+DWORD FilteredError(const std::string& native)
+{
+    StartFilter& filter = Filter();
+    LockGuard guard(filter.lock);
+    return filter.filter ? filter.filter(native) : 0;
+}
+
+// Any program file runs on the platform, so a downloaded one that lacks the
+// execute bit gets it (for whoever may read it).
+void MakeExecutable(const std::string& native)
+{
+    struct stat info {};
+    if (stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & S_IXUSR) != 0)
+        return;
+    mode_t mode = info.st_mode & 07777;
+    chmod(native.c_str(), mode | S_IXUSR | ((mode & (S_IRGRP | S_IROTH)) >> 2));
+}
+
+std::vector<std::string> Environment(std::string_view commandLine)
+{
+    std::vector<std::string> environment;
+    std::string prefix = std::string(kCommandLineVariable) + "=";
+    for (char** entry = environ; entry && *entry; ++entry) {
+        if (std::strncmp(*entry, prefix.c_str(), prefix.size()) != 0)
+            environment.emplace_back(*entry);
+    }
+    environment.push_back(prefix + std::string(commandLine));
+    return environment;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts)
+{
+    std::vector<char*> pointers;
+    for (std::string& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+DWORD SpawnError(int error)
+{
+    return error == ENOEXEC ? ERROR_BAD_EXE_FORMAT : ErrorFromErrno(error);
+}
+
+} // namespace
+
+StartedProgram StartProgram(const ProgramStart& start)
+{
+    StartedProgram started;
+    std::string native = NativePath(start.program);
+    if (DWORD error = FilteredError(native); error != 0) {
+        started.error = error;
+        return started;
+    }
+    MakeExecutable(native);
+
+    std::vector<std::string> arguments { native };
+    for (const std::string& parameter : SplitCommandLine(start.parameters))
+        arguments.push_back(GbkToUtf8(parameter));
+    std::vector<std::string> environment = Environment(start.commandLine);
+    std::vector<char*> argv = Pointers(arguments);
+    std::vector<char*> envp = Pointers(environment);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    std::string directory = start.directory.empty() ? std::string() : NativePath(start.directory);
+    if (!directory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    // Nothing of ours is inherited, whatever a descriptor's flags say.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    pid_t pid = 0;
+    int error = posix_spawn(&pid, native.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        started.error = SpawnError(error);
+        return started;
+    }
+    std::shared_ptr<ProcessObject> process = ProcessObject::ForChild(pid);
+    if (!process) {
+        started.error = ERROR_NOT_ENOUGH_MEMORY;
+        return started;
+    }
+    started.process = AddKernelHandle(process);
+    started.processId = static_cast<DWORD>(pid);
+    return started;
+}
+
+void SetProgramStartFilterForTesting(std::function<DWORD(std::string_view nativeProgram)> filter)
+{
+    StartFilter& state = Filter();
+    LockGuard guard(state.lock);
+    state.filter = std::move(filter);
+}
+
+} // namespace platform
