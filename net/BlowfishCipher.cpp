@@ -1,23 +1,13 @@
 #include "net/BlowfishCipher.h"
 
 #include "net/BlowfishTables.h"
+#include "net/HexDigit.h"
 
 #include <cstring>
 
 namespace {
 
 constexpr int kRounds = 16;
-
-int HexDigitValue(char ch)
-{
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    return -1;
-}
 
 void CheckBufferLength(size_t length)
 {

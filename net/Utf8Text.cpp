@@ -1,21 +1,11 @@
 #include "net/Utf8Text.h"
 
+#include "net/HexDigit.h"
 #include "platform/base/CodePage.h"
 
 #include <string>
 
 namespace {
-
-int HexValue(char ch)
-{
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    return -1;
-}
 
 std::string PercentDecode(std::string_view text)
 {
@@ -27,8 +17,8 @@ std::string PercentDecode(std::string_view text)
             bytes += ' ';
         } else if (ch != '%') {
             bytes += ch;
-        } else if (i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-            bytes += static_cast<char>(HexValue(text[i + 1]) << 4 | HexValue(text[i + 2]));
+        } else if (i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 && HexDigitValue(text[i + 2]) >= 0) {
+            bytes += static_cast<char>(HexDigitValue(text[i + 1]) << 4 | HexDigitValue(text[i + 2]));
             i += 2;
         }
     }
