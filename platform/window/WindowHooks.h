@@ -1,0 +1,21 @@
+#pragma once
+
+// Hooks between the window system and the framework classes, internal to
+// platform/window.
+
+#include "platform/base/WinTypes.h"
+
+#include <functional>
+
+namespace platform::window {
+
+// Runs `hook` with the next window this thread creates, right after its
+// handle exists and before its first message, so that the framework can
+// bind its C++ object and procedure in time. Returns the previous hook.
+std::function<void(HWND)> SetCreationHook(std::function<void(HWND)> hook);
+
+// The framework object bound to `window` (safe on any thread), and binding.
+void* BoundObject(HWND window);
+void BindObject(HWND window, void* object);
+
+} // namespace platform::window
