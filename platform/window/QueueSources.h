@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace platform::window {
 
@@ -24,6 +25,14 @@ std::optional<std::uint64_t> NextTimerDueLocked(const ThreadQueue& queue);
 // capture, cursor and leave messages are sent along the way). Called
 // without the lock. Nothing when the input had no target.
 std::optional<MSG> RouteInput(const RawInput& input);
+
+// The bytes TranslateMessage makes WM_CHARs of, for a key-down.
+std::string CharactersOfKey(UINT key, LPARAM lParam);
+
+// Queues raw input for the thread that should route it (the capture
+// owner, else the owner of the top-level window under the point, for keys
+// the active window's thread). False when no window would take it.
+bool InjectInput(const RawInput& input);
 
 // True when `window` is `filter` or a descendant of it (or filter is null).
 bool MatchesWindowFilterLocked(HWND window, HWND filter);

@@ -5,6 +5,7 @@
 #include "platform/window/Input.h"
 #include "platform/window/Painting.h"
 #include "platform/window/WindowHooks.h"
+#include "platform/window/WindowInternals.h"
 #include "platform/window/WindowSystem.h"
 
 #include <algorithm>
@@ -15,16 +16,6 @@ using namespace platform::window;
 namespace {
 
 thread_local std::function<void(HWND)> t_creationHook;
-
-HWND TopLevelOfLocked(WindowSystem& system, HWND window)
-{
-    WindowRecord* record = system.FindLocked(window);
-    while (record && record->parent) {
-        window = record->parent;
-        record = system.FindLocked(window);
-    }
-    return record ? window : nullptr;
-}
 
 int CopyText(const std::string& text, LPSTR out, int size)
 {
@@ -79,6 +70,16 @@ void SendNcDestroyMessages(HWND window)
 
 namespace platform::window {
 
+HWND TopLevelOfLocked(WindowSystem& system, HWND window)
+{
+    WindowRecord* record = system.FindLocked(window);
+    while (record && record->parent) {
+        window = record->parent;
+        record = system.FindLocked(window);
+    }
+    return record ? window : nullptr;
+}
+
 std::function<void(HWND)> SetCreationHook(std::function<void(HWND)> hook)
 {
     std::swap(t_creationHook, hook);
@@ -101,6 +102,14 @@ void BindObject(HWND window, void* object)
         record->object = object;
 }
 
+size_t PendingSendsForTesting(HWND window)
+{
+    WindowSystem& system = WindowSystem::Get();
+    std::lock_guard guard(system.Lock());
+    WindowRecord* record = system.FindLocked(window);
+    return record ? record->queue->incoming.size() : 0;
+}
+
 } // namespace platform::window
 
 ATOM RegisterClass(const WNDCLASS* windowClass)
@@ -116,10 +125,7 @@ ATOM RegisterClass(const WNDCLASS* windowClass)
     entry->info.lpszMenuName = nullptr;
     WindowSystem& system = WindowSystem::Get();
     std::lock_guard guard(system.Lock());
-    // Keep the name as registered for GetClassName.
-    auto stored = std::make_shared<WindowClass>(*entry);
-    stored->name = entry->name;
-    if (!system.AddClassLocked(stored)) {
+    if (!system.AddClassLocked(entry)) {
         SetLastError(ERROR_ALREADY_EXISTS);
         return 0;
     }
@@ -371,7 +377,6 @@ BOOL SetWindowText(HWND window, LPCSTR text)
 
 namespace platform::window {
 
-// The stored text, read and written by DefWindowProc's WM_GETTEXT/WM_SETTEXT.
 int CopyWindowText(HWND window, LPSTR text, int size)
 {
     WindowSystem& system = WindowSystem::Get();
@@ -452,8 +457,6 @@ HWND GetAncestor(HWND window, UINT flags)
 
 namespace platform::window {
 
-// Siblings of `window` (the top-level windows for a top-level one), top of
-// the z-order first.
 std::vector<HWND> SiblingsInZOrderLocked(WindowSystem& system, HWND parent)
 {
     std::vector<HWND> siblings;

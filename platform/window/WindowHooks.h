@@ -5,6 +5,7 @@
 
 #include "platform/base/WinTypes.h"
 
+#include <cstddef>
 #include <functional>
 
 namespace platform::window {
@@ -17,5 +18,8 @@ std::function<void(HWND)> SetCreationHook(std::function<void(HWND)> hook);
 // The framework object bound to `window` (safe on any thread), and binding.
 void* BoundObject(HWND window);
 void BindObject(HWND window, void* object);
+
+// Sends waiting to be served by the thread that owns `window`.
+size_t PendingSendsForTesting(HWND window);
 
 } // namespace platform::window

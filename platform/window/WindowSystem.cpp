@@ -1,8 +1,9 @@
 #include "platform/window/WindowSystem.h"
 
 #include "platform/base/Clock.h"
+#include "platform/window/WindowInternals.h"
 
-#include <unistd.h>
+#include "platform/kernel/Thread.h"
 
 #include <algorithm>
 
@@ -27,8 +28,7 @@ thread_local QueueHolder t_holder;
 
 DWORD CurrentThreadId()
 {
-    thread_local DWORD id = static_cast<DWORD>(gettid());
-    return id;
+    return GetCurrentThreadId();
 }
 
 std::string FoldName(const char* name)
@@ -121,6 +121,7 @@ void WindowSystem::RemoveWindowLocked(HWND window)
             *slot = nullptr;
     }
     ReleaseSendsLocked(window);
+    DetachDCsLocked(*record);
 }
 
 std::shared_ptr<const WindowClass> WindowSystem::FindClassLocked(const std::string& name) const

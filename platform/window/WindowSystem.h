@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform::gfx {
@@ -112,6 +113,8 @@ struct WindowRecord {
     HRGN windowRegion = nullptr;
     // Mouse-leave tracking (TrackMouseEvent).
     bool trackLeave = false;
+    // GetDC/GetWindowDC views that follow the window (true: whole window).
+    std::vector<std::pair<HDC, bool>> dcs;
     // The framework's C++ object bound to the window.
     void* object = nullptr;
     // Top-level windows only.
