@@ -1,0 +1,78 @@
+#pragma once
+
+// Text layout and drawing on pango, shared by GDI's DrawText and GDI+'s
+// DrawString so that both measure exactly what they draw. Layouts use
+// unhinted metrics at 96 DPI and grey anti-aliasing, so positions do not
+// depend on the machine's font settings. Face names map to installed
+// families through `MapFontFace`. Thread-safe (one pango context per
+// thread).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+using cairo_t = struct _cairo;
+
+namespace platform::gfx {
+
+// The fontconfig family for a face the system names (UTF-8): the Song
+// faces map to the installed CJK face, the generic names pass through;
+// empty when the face is not installed.
+std::string MapFontFace(std::string_view faceUtf8);
+// The family that stands in for a face that cannot be found.
+std::string GenericSansSerif();
+
+struct TextFont {
+    std::string family; // as returned by MapFontFace
+    double pixelSize = 12;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+};
+
+enum class TextAlign { Near, Center, Far };
+
+struct TextOptions {
+    TextAlign horizontal = TextAlign::Near;
+    TextAlign vertical = TextAlign::Near;
+    // Break lines within the box width (CJK text may break anywhere).
+    bool wrap = true;
+    // Cut text that does not fit the box with an ellipsis.
+    bool ellipsis = false;
+};
+
+struct TextBox {
+    double x = 0;
+    double y = 0;
+    // 0 means unbounded.
+    double width = 0;
+    double height = 0;
+};
+
+struct TextBounds {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+};
+
+class TextLayout {
+public:
+    TextLayout(std::string_view utf8, const TextFont& font, const TextOptions& options, const TextBox& box);
+    ~TextLayout();
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
+
+    // The box the drawn text covers, alignment included.
+    TextBounds Bounds() const;
+    // Draws in straight ARGB colour, clipped to the box where it is bounded.
+    void Draw(cairo_t* cr, std::uint32_t argb) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace platform::gfx
