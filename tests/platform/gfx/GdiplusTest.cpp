@@ -136,7 +136,8 @@ TEST(GdiplusBitmap, FromFileAndMissingFile)
     auto bytes = MakePng(5, 6, [](int, int) { return 0xFF0000FFu; });
     auto path = TempFile("file.png");
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    std::u16string wide(path.string().begin(), path.string().end());
+    std::string narrow = path.string();
+    std::u16string wide(narrow.begin(), narrow.end());
     Bitmap bitmap(wide.c_str());
     EXPECT_EQ(bitmap.GetLastStatus(), Ok);
     EXPECT_EQ(bitmap.GetWidth(), 5u);
