@@ -281,6 +281,23 @@ TEST_F(HttpDownloadTest, ReadsNoMoreThanTheResponseOwes)
     EXPECT_EQ(ReadFile(Target()), "12345");
 }
 
+TEST_F(HttpDownloadTest, JoinsHeadLinesLongerThanAPiece)
+{
+    for (std::size_t length : { std::size_t(1022), std::size_t(1023), std::size_t(1024), std::size_t(5000) }) {
+        SCOPED_TRACE(length);
+        std::filesystem::remove(Target().GetString());
+        std::string line = "X-Pad: " + std::string(length - 7, 'p');
+        HttpReply reply = HttpReply::Status(200, "OK");
+        reply.rawHead = "HTTP/1.1 200 OK\r\n" + line + "\r\nContent-Length: 4\r\n\r\n";
+        reply.body = "abcd";
+        m_server.Route("/f", reply);
+        CHttpDownload download;
+        ASSERT_EQ(download.Download(Url("/f"), Target(), FALSE), DOWNLOAD_DONE);
+        EXPECT_EQ(ReadFile(Target()), "abcd");
+        EXPECT_NE(download.ResponseHead().view().find(line), std::string_view::npos);
+    }
+}
+
 TEST_F(HttpDownloadTest, FollowsRedirectsOfEveryForm)
 {
     std::string body = PatternBody(3000);
