@@ -98,6 +98,10 @@ public:
     void FormatV(const char* format, va_list args);
     void AppendFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+    // Loads string `id` of the current module's resources (defined with
+    // them, in platform/resources); FALSE and unchanged when it is missing.
+    BOOL LoadString(UINT id);
+
     // Byte-wise comparison (strcmp); CompareNoCase folds ASCII letters only.
     int Compare(const char* other) const;
     int CompareNoCase(const char* other) const;

@@ -1,0 +1,20 @@
+#pragma once
+
+// Turns decoded straight-ARGB pixels into the premultiplied surfaces that
+// bitmaps and icons hold.
+
+#include "platform/base/WinTypes.h"
+#include "platform/gfx/Surface.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace platform::gfx {
+
+// `pixels` holds width x height straight 0xAARRGGBB values.
+std::shared_ptr<Surface> SurfaceFromStraight(int width, int height, const std::vector<std::uint32_t>& pixels);
+// An icon whose colour bitmap keeps the alpha; the mask is white where the
+// icon is transparent and black where it is not.
+HICON CreateIconHandle(int width, int height, const std::vector<std::uint32_t>& pixels);
+
+} // namespace platform::gfx
