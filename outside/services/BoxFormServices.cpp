@@ -1,0 +1,105 @@
+#include "outside/services/BoxFormServices.h"
+
+#include <algorithm>
+
+namespace outside {
+
+std::map<std::string, std::string> ParseFormText(const std::string& text)
+{
+    std::map<std::string, std::string> fields;
+    size_t start = 0;
+    while (start <= text.size() && !text.empty()) {
+        const size_t end = std::min(text.find('&', start), text.size());
+        const std::string pair = text.substr(start, end - start);
+        const size_t equals = pair.find('=');
+        if (equals != std::string::npos)
+            fields.emplace(pair.substr(0, equals), pair.substr(equals + 1));
+        start = end + 1;
+    }
+    return fields;
+}
+
+BoxFormServices::BoxFormServices(FormServiceKeys keys, FormServicePaths paths)
+    : m_keys(std::move(keys))
+    , m_paths(std::move(paths))
+{
+}
+
+void BoxFormServices::Install(testsupport::LoopbackHttpServer& server)
+{
+    server.Route(m_paths.toolUse, testsupport::FormServiceHandler(m_keys.statistics, [this](const auto& request) {
+        return AnswerStatistics(m_toolUseTexts, request);
+    }));
+    server.Route(m_paths.dailyStat, testsupport::FormServiceHandler(m_keys.statistics, [this](const auto& request) {
+        return AnswerStatistics(m_dailyStatTexts, request);
+    }));
+    server.Route(m_paths.userUpload, testsupport::FormServiceHandler(m_keys.userList, [this](const auto& request) {
+        return AnswerUpload(request);
+    }));
+    server.Route(m_paths.userDownload, testsupport::FormServiceHandler(m_keys.userList, [this](const auto& request) {
+        return AnswerDownload(request);
+    }));
+}
+
+void BoxFormServices::SetStatisticsCode(std::string code)
+{
+    std::lock_guard guard(m_mutex);
+    m_statisticsCode = std::move(code);
+}
+
+void BoxFormServices::SetUserList(const std::string& user, StoredUserList list)
+{
+    std::lock_guard guard(m_mutex);
+    m_lists[user] = std::move(list);
+}
+
+std::vector<std::string> BoxFormServices::ToolUseTexts() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_toolUseTexts;
+}
+
+std::vector<std::string> BoxFormServices::DailyStatTexts() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_dailyStatTexts;
+}
+
+std::map<std::string, StoredUserList> BoxFormServices::UserLists() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_lists;
+}
+
+std::string BoxFormServices::AnswerStatistics(std::vector<std::string>& log, const testsupport::FormRequest& request)
+{
+    std::lock_guard guard(m_mutex);
+    log.push_back(request.text);
+    return "code=" + m_statisticsCode;
+}
+
+// A known user must send the password digest stored with the list.
+std::string BoxFormServices::AnswerUpload(const testsupport::FormRequest& request)
+{
+    auto fields = ParseFormText(request.text);
+    if (fields["u"].empty() || fields["p"].size() != 32)
+        return "code=101";
+    std::lock_guard guard(m_mutex);
+    const auto known = m_lists.find(fields["u"]);
+    if (known != m_lists.end() && known->second.passwordDigest != fields["p"])
+        return "code=102";
+    m_lists[fields["u"]] = { fields["p"], fields["c"], fields["count"], fields["LocalToolsCount"] };
+    return "code=100";
+}
+
+std::string BoxFormServices::AnswerDownload(const testsupport::FormRequest& request)
+{
+    auto fields = ParseFormText(request.text);
+    std::lock_guard guard(m_mutex);
+    const auto known = m_lists.find(fields["u"]);
+    if (known == m_lists.end())
+        return "code=101";
+    return "code=100&cfg=" + known->second.ids;
+}
+
+} // namespace outside
