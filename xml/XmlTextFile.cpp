@@ -1,0 +1,272 @@
+#include "xml/XmlTextFile.h"
+
+#include "platform/base/CodePage.h"
+#include "platform/base/LastError.h"
+#include "platform/files/PathMapping.h"
+#include "xml/XmlDoc.h"
+#include "xml/XmlEncoding.h"
+#include "xml/XmlResultLog.h"
+#include "xml/XmlTextConverter.h"
+#include "xml/XmlUnicode.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kHeadLength = 1024;
+constexpr size_t kMessageLimit = 100;
+
+struct ByteOrderMark {
+    std::string_view bytes;
+    const char* encoding;
+    DWORD flag;
+};
+
+constexpr ByteOrderMark kMarks[] = {
+    { "\xEF\xBB\xBF", "UTF-8", kXmlUtf8ByteOrderMark },
+    { "\xFF\xFE", "UTF-16LE", kXmlUtf16LittleEndian },
+    { "\xFE\xFF", "UTF-16BE", kXmlUtf16BigEndian },
+};
+
+// The system's message texts for the errors a read meets, in the system
+// code page. FIXME: belongs with the platform's file functions as
+// FormatMessage once they exist.
+std::string SystemMessage(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+        return GBK("系统找不到指定的文件。");
+    case ERROR_PATH_NOT_FOUND:
+        return GBK("系统找不到指定的路径。");
+    case ERROR_ACCESS_DENIED:
+        return GBK("拒绝访问。");
+    case ERROR_SHARING_VIOLATION:
+        return GBK("另一个程序正在使用此文件，进程无法访问。");
+    case ERROR_NOT_ENOUGH_MEMORY:
+        return GBK("存储空间不足，无法处理此命令。");
+    default:
+        return std::string();
+    }
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int Get() const { return m_fd; }
+    // Closes now; false (errno set) when closing failed.
+    bool Close()
+    {
+        int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+bool IsUtf16Or32(int codePage)
+{
+    return codePage == 1200 || codePage == 1201 || codePage == 12000 || codePage == 12001 || codePage == xml::kUtf32Mark;
+}
+
+} // namespace
+
+bool CXmlTextFile::Read(const char* path, std::string& text)
+{
+    text.clear();
+    m_flags &= ~(kXmlUtf16LittleEndian | kXmlUtf8ByteOrderMark | kXmlUtf16BigEndian);
+    FileDescriptor file(::open(platform::NativePath(path ? path : "").c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0) {
+        ReportFileError(platform::ErrorFromErrno(errno));
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        ReportFileError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    std::string bytes;
+    if (!ReadAll(file.Get(), bytes)) {
+        ReportFileError(platform::ErrorFromErrno(errno));
+        return false;
+    }
+    size_t markLength = 0;
+    std::string_view head = std::string_view(bytes).substr(0, kHeadLength);
+    if (!head.empty()) {
+        for (const auto& mark : kMarks) {
+            if (head.substr(0, mark.bytes.size()) == mark.bytes) {
+                m_flags |= mark.flag;
+                m_encoding = mark.encoding;
+                markLength = mark.bytes.size();
+                break;
+            }
+        }
+        if (markLength == 0) {
+            m_encoding = xml::GetDeclaredEncoding(head);
+            if (m_encoding.empty() && head[0] == '<') {
+                m_encoding = "UTF-8";
+                m_encodingGuessed = true;
+            }
+        }
+    }
+    if (markLength > 0)
+        xml::AddResult(m_log, "bom");
+    std::string_view content = std::string_view(bytes).substr(markLength);
+    if (content.empty())
+        xml::AddResult(m_log, "read", m_encoding.c_str(), xml::kResultTextIsEncoding | xml::kResultNumberIsLength, 0);
+    else if (m_flags & (kXmlUtf16LittleEndian | kXmlUtf16BigEndian))
+        ReadUtf16(content, text);
+    else
+        ReadBytes(std::string(content), text);
+    if (!file.Close())
+        ReportFileError(platform::ErrorFromErrno(errno));
+    return true;
+}
+
+bool CXmlTextFile::ReadAll(int fd, std::string& bytes)
+{
+    char block[65536];
+    while (true) {
+        ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        bytes.append(block, static_cast<size_t>(got));
+    }
+}
+
+void CXmlTextFile::ReportFileError(DWORD error)
+{
+    SetLastError(error);
+    std::string message = SystemMessage(error).substr(0, kMessageLimit);
+    message = message.substr(0, message.find_first_of("\r\n"));
+    xml::AddResult(m_log, "file_error", message.c_str(), xml::kResultTextIsMsg | xml::kResultNumberIsN, error);
+}
+
+void CXmlTextFile::ReadUtf16(std::string_view bytes, std::string& text)
+{
+    // An odd last byte is no unit and is dropped.
+    size_t count = bytes.size() / 2;
+    xml::AddResult(m_log, "read", m_encoding.c_str(), xml::kResultTextIsEncoding | xml::kResultNumberIsLength,
+        static_cast<long long>(count));
+    std::u16string units;
+    units.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        auto low = static_cast<unsigned char>(bytes[2 * i]);
+        auto high = static_cast<unsigned char>(bytes[2 * i + 1]);
+        char16_t unit = static_cast<char16_t>(low | (high << 8));
+        if (unit != 0)
+            units.push_back(unit);
+    }
+    if (units.size() < count)
+        xml::AddResult(m_log, "nulls_removed", nullptr, xml::kResultNumberIsCount,
+            static_cast<long long>(count - units.size()));
+    if (m_flags & kXmlUtf16BigEndian) {
+        xml::SwapBytes16(units.data(), units.size());
+        xml::AddResult(m_log, "endian_swap");
+    }
+    CTextConverter converter(units);
+    text = converter.Convert("");
+    Converted(text, converter.LostCharacters());
+}
+
+void CXmlTextFile::ReadBytes(std::string bytes, std::string& text)
+{
+    xml::AddResult(m_log, "read", m_encoding.c_str(), xml::kResultTextIsEncoding | xml::kResultNumberIsLength,
+        static_cast<long long>(bytes.size()));
+    size_t before = bytes.size();
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+    if (bytes.size() < before)
+        xml::AddResult(m_log, "nulls_removed", nullptr, xml::kResultNumberIsCount,
+            static_cast<long long>(before - bytes.size()));
+    if (m_encoding.empty()) {
+        size_t nonAscii = 0;
+        bool cut = false;
+        if (xml::IsValidUtf8(bytes.data(), bytes.size(), nonAscii, cut)) {
+            m_encoding = "UTF-8";
+            xml::AddResult(m_log, "read", m_encoding.c_str(), xml::kResultTextIsEncoding | xml::kResultUpdate);
+            if (nonAscii > 0) {
+                CTextConverter converter("UTF-8", bytes);
+                std::string converted = converter.Convert("");
+                if (!converted.empty()) {
+                    Converted(converted, converter.LostCharacters());
+                    bytes = std::move(converted);
+                }
+            }
+        }
+        xml::AddResult(m_log, "utf8_detection");
+        text = std::move(bytes);
+        return;
+    }
+    size_t nonAscii = 0;
+    bool cut = false;
+    bool convert = UsableEncoding() && xml::EncodingsDiffer(m_encoding, "")
+        && (!m_encodingGuessed || xml::IsValidUtf8(bytes.data(), bytes.size(), nonAscii, cut));
+    if (convert) {
+        CTextConverter converter(m_encoding, bytes);
+        std::string converted = converter.Convert("");
+        // A conversion that gives nothing keeps the bytes rather than
+        // emptying the document.
+        if (!converted.empty()) {
+            Converted(converted, converter.LostCharacters());
+            bytes = std::move(converted);
+        }
+    }
+    text = std::move(bytes);
+}
+
+void CXmlTextFile::Converted(const std::string& converted, bool lost)
+{
+    xml::AddResult(m_log, "converted_to", "", xml::kResultTextIsEncoding | xml::kResultNumberIsLength,
+        static_cast<long long>(converted.size()));
+    if (lost)
+        xml::AddResult(m_log, "conversion_loss");
+}
+
+// Bytes read as 8-bit units cannot be UTF-16 or UTF-32 text, and a page
+// without a converter cannot be read: both keep their bytes as they are.
+bool CXmlTextFile::UsableEncoding() const
+{
+    int codePage = xml::CodePageFromEncodingName(m_encoding);
+    if (codePage == xml::kUnknownCodePage || IsUtf16Or32(codePage))
+        return false;
+    return codePage == 0 || codePage == static_cast<int>(CP_UTF8) || IsValidCodePage(static_cast<UINT>(codePage));
+}
+
+BOOL CXmlDoc::ReadTextFile(const char* path, std::string& text, std::string& log, DWORD& flags)
+{
+    CXmlTextFile file(log, flags);
+    return file.Read(path, text) ? TRUE : FALSE;
+}
+
+BOOL CXmlDoc::LoadFile(const char* path)
+{
+    std::string text;
+    std::string log;
+    BOOL read = ReadTextFile(path, text, log, m_flags);
+    m_doc = read ? std::move(text) : std::string();
+    m_result = std::move(log);
+    BOOL wellFormed = ParseDocument();
+    return read && wellFormed;
+}
