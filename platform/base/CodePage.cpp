@@ -25,7 +25,7 @@ struct CodePageName {
 // The platform's code pages that glibc's iconv can convert. A page that is
 // not listed has no converter here.
 constexpr CodePageName kCodePages[] = {
-    { 37, "IBM037" }, { 437, "CP437" }, { 500, "IBM500" }, { 708, "ASMO-708" }, { 737, "CP737" }, { 775, "CP775" },
+    { 37, "IBM037" }, { 154, "PT154" }, { 437, "CP437" }, { 500, "IBM500" }, { 708, "ASMO-708" }, { 737, "CP737" }, { 775, "CP775" },
     { 850, "CP850" }, { 852, "CP852" }, { 855, "CP855" }, { 857, "CP857" }, { 858, "CP858" }, { 860, "CP860" },
     { 861, "CP861" }, { 862, "CP862" }, { 863, "CP863" }, { 864, "CP864" }, { 865, "CP865" }, { 866, "CP866" },
     { 869, "CP869" }, { 870, "CP870" }, { 874, "CP874" }, { 875, "CP875" }, { 932, "CP932" }, { 936, "CP936" },
@@ -35,7 +35,7 @@ constexpr CodePageName kCodePages[] = {
     { 1149, "IBM1149" }, { 1250, "CP1250" }, { 1251, "CP1251" }, { 1252, "CP1252" }, { 1253, "CP1253" },
     { 1254, "CP1254" }, { 1255, "CP1255" }, { 1256, "CP1256" }, { 1257, "CP1257" }, { 1258, "CP1258" },
     { 1361, "JOHAB" }, { 10000, "MACINTOSH" }, { 10007, "MAC-CYRILLIC" }, { 10017, "MACUKRAINIAN" },
-    { 10029, "MAC-CENTRALEUROPE" }, { 10079, "MAC-IS" }, { 20127, "ASCII" }, { 20273, "IBM273" },
+    { 10029, "MAC-CENTRALEUROPE" }, { 10079, "MAC-IS" }, { 20127, "ASCII" }, { 20269, "ISO_6937" }, { 20273, "IBM273" },
     { 20277, "IBM277" }, { 20278, "IBM278" }, { 20280, "IBM280" }, { 20284, "IBM284" }, { 20285, "IBM285" },
     { 20290, "IBM290" }, { 20297, "IBM297" }, { 20420, "IBM420" }, { 20423, "IBM423" }, { 20424, "IBM424" },
     { 20866, "KOI8-R" }, { 20871, "IBM871" }, { 20880, "IBM880" }, { 20905, "IBM905" }, { 20924, "IBM1047" },

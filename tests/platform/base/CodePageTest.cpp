@@ -65,6 +65,18 @@ TEST(CodePage, FailuresReturnZero)
     EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
 }
 
+TEST(CodePage, PagesOfTheXmlEncodingTable)
+{
+    // PT154 (Cyrillic-Asian) and ISO 6937 are named by XML declarations.
+    char16_t out[2] = {};
+    EXPECT_EQ(MultiByteToWideChar(154, 0, "\xA1", 1, out, 2), 1);
+    EXPECT_EQ(out[0], u'\u040E');
+    EXPECT_EQ(MultiByteToWideChar(20269, 0, "A", 1, out, 2), 1);
+    EXPECT_EQ(out[0], u'A');
+    EXPECT_TRUE(IsValidCodePage(154));
+    EXPECT_TRUE(IsValidCodePage(20269));
+}
+
 TEST(CodePage, WideCharToMultiByteReportsTheDefaultCharacter)
 {
     struct Case {
