@@ -14,6 +14,13 @@ elseif(TRAVIK_SANITIZE STREQUAL "thread")
   add_link_options(-fsanitize=thread)
 endif()
 
+# In the fuzz build every library carries coverage instrumentation, so that
+# the fuzzers see the code they drive and not only their own entry points.
+if(TRAVIK_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # The system's subsystems are static libraries compiled into each
 # deliverable; they hide their symbols so that two deliverables loaded into
 # one process never bind to each other's copies.
