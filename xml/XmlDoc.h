@@ -106,7 +106,7 @@ private:
     XmlElementPos FindMatchingElement(XmlElementPos parent, XmlElementPos after, const char* path) const;
     BOOL SetAttributeAt(XmlElementPos pos, const char* name, const char* value);
     void AdjustOffsets(XmlElementPos element, std::ptrdiff_t delta);
-    XmlElementPos NextInDocumentOrder(XmlElementPos element, bool descend) const;
+    XmlElementPos NextInDocumentOrder(XmlElementPos element) const;
     void Log(const char* name, const char* text, DWORD flags, long long number, long long number2 = -1);
 
     std::string m_doc;

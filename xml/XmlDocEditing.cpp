@@ -83,16 +83,16 @@ BOOL CXmlDoc::SetAttributeAt(XmlElementPos pos, const char* name, const char* va
 // included) by `delta` and grows every ancestor, the document included.
 void CXmlDoc::AdjustOffsets(XmlElementPos element, std::ptrdiff_t delta)
 {
-    for (XmlElementPos later = NextInDocumentOrder(element, true); later != 0; later = NextInDocumentOrder(later, true))
+    for (XmlElementPos later = NextInDocumentOrder(element); later != 0; later = NextInDocumentOrder(later))
         Rec(later).start += delta;
     for (XmlElementPos ancestor = Rec(element).parent; ancestor != 0; ancestor = Rec(ancestor).parent)
         Rec(ancestor).length += delta;
     Rec(0).length += delta;
 }
 
-XmlElementPos CXmlDoc::NextInDocumentOrder(XmlElementPos element, bool descend) const
+XmlElementPos CXmlDoc::NextInDocumentOrder(XmlElementPos element) const
 {
-    if (descend && Rec(element).firstChild != 0)
+    if (Rec(element).firstChild != 0)
         return Rec(element).firstChild;
     for (XmlElementPos at = element; at != 0; at = Rec(at).parent) {
         if (Rec(at).next != 0)

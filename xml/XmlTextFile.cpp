@@ -2,6 +2,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/LastError.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/files/PathMapping.h"
 #include "xml/XmlDoc.h"
 #include "xml/XmlEncoding.h"
@@ -9,12 +10,7 @@
 #include "xml/XmlTextConverter.h"
 #include "xml/XmlUnicode.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -55,33 +51,6 @@ std::string SystemMessage(DWORD error)
     }
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return m_fd; }
-    // Closes now; false (errno set) when closing failed.
-    bool Close()
-    {
-        int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
 bool IsUtf16Or32(int codePage)
 {
     return codePage == 1200 || codePage == 1201 || codePage == 12000 || codePage == 12001 || codePage == xml::kUtf32Mark;
@@ -93,19 +62,10 @@ bool CXmlTextFile::Read(const char* path, std::string& text)
 {
     text.clear();
     m_flags &= ~(kXmlUtf16LittleEndian | kXmlUtf8ByteOrderMark | kXmlUtf16BigEndian);
-    FileDescriptor file(::open(platform::NativePath(path ? path : "").c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0) {
-        ReportFileError(platform::ErrorFromErrno(errno));
-        return false;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        ReportFileError(ERROR_ACCESS_DENIED);
-        return false;
-    }
     std::string bytes;
-    if (!ReadAll(file.Get(), bytes)) {
-        ReportFileError(platform::ErrorFromErrno(errno));
+    if (platform::ReadWholeFile(platform::NativePath(path ? path : ""), bytes) != platform::ReadStatus::Ok) {
+        bytes.clear();
+        ReportFileError(GetLastError());
         return false;
     }
     size_t markLength = 0;
@@ -136,24 +96,7 @@ bool CXmlTextFile::Read(const char* path, std::string& text)
         ReadUtf16(content, text);
     else
         ReadBytes(std::string(content), text);
-    if (!file.Close())
-        ReportFileError(platform::ErrorFromErrno(errno));
     return true;
-}
-
-bool CXmlTextFile::ReadAll(int fd, std::string& bytes)
-{
-    char block[65536];
-    while (true) {
-        ssize_t got = ::read(fd, block, sizeof block);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return true;
-        bytes.append(block, static_cast<size_t>(got));
-    }
 }
 
 void CXmlTextFile::ReportFileError(DWORD error)

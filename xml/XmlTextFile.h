@@ -23,7 +23,6 @@ public:
     bool Read(const char* path, std::string& text);
 
 private:
-    bool ReadAll(int fd, std::string& bytes);
     void ReportFileError(DWORD error);
     void ReadUtf16(std::string_view bytes, std::string& text);
     void ReadBytes(std::string bytes, std::string& text);
