@@ -1,6 +1,7 @@
 #include "platform/base/Utf.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/ImageDecoder.h"
+#include "platform/gfx/ImageSurfaces.h"
 #include "platform/gfx/Gdiplus.h"
 #include "platform/gfx/TextLayout.h"
 
@@ -43,15 +44,6 @@ std::uint32_t ApplyMatrix(std::uint32_t pixel, const ColorMatrix& m)
         | Clamp(out[2]);
 }
 
-std::uint32_t Premultiply(std::uint32_t pixel)
-{
-    std::uint32_t alpha = pixel >> 24;
-    if (alpha == 255)
-        return pixel;
-    auto channel = [&](int shift) { return ((((pixel >> shift) & 0xFF) * alpha + 127) / 255) << shift; };
-    return (alpha << 24) | channel(16) | channel(8) | channel(0);
-}
-
 // The source part as a premultiplied cairo surface; pixels outside the
 // image are transparent.
 cairo_surface_t* SourceSurface(const Image& image, int sourceX, int sourceY, int width, int height, const ColorMatrix* matrix)
@@ -79,7 +71,7 @@ cairo_surface_t* SourceSurface(const Image& image, int sourceX, int sourceY, int
                 pixel |= 0xFF000000;
             if (matrix)
                 pixel = ApplyMatrix(pixel, *matrix);
-            row[x] = Premultiply(pixel);
+            row[x] = platform::gfx::Premultiply(pixel);
         }
     }
     cairo_surface_mark_dirty(surface);

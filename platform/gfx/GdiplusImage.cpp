@@ -4,6 +4,7 @@
 #include "platform/files/PathMapping.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/ImageDecoder.h"
+#include "platform/gfx/ImageSurfaces.h"
 
 #include <cairo.h>
 
@@ -38,18 +39,6 @@ struct Image::Frames {
 
 namespace {
 
-// Straight 0xAARRGGBB from a premultiplied surface pixel.
-std::uint32_t Unpremultiply(std::uint32_t pixel)
-{
-    std::uint32_t alpha = pixel >> 24;
-    if (alpha == 0)
-        return 0;
-    if (alpha == 255)
-        return pixel;
-    auto channel = [&](int shift) { return std::min<std::uint32_t>(255, (((pixel >> shift) & 0xFF) * 255 + alpha / 2) / alpha) << shift; };
-    return (alpha << 24) | channel(16) | channel(8) | channel(0);
-}
-
 std::vector<std::uint32_t> StraightPixels(platform::gfx::Surface& surface)
 {
     std::lock_guard guard(surface.Lock());
@@ -63,7 +52,7 @@ std::vector<std::uint32_t> StraightPixels(platform::gfx::Surface& surface)
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
         for (int x = 0; x < width; ++x)
-            out[static_cast<size_t>(y) * width + x] = Unpremultiply(row[x]);
+            out[static_cast<size_t>(y) * width + x] = platform::gfx::Unpremultiply(row[x]);
     }
     return out;
 }

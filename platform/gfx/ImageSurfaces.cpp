@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+
 namespace platform::gfx {
 
 namespace {
@@ -26,14 +28,27 @@ std::shared_ptr<Surface> MakeSurface(int width, int height, const std::vector<st
     return surface;
 }
 
+} // namespace
+
 std::uint32_t Premultiply(std::uint32_t pixel)
 {
     std::uint32_t alpha = pixel >> 24;
+    if (alpha == 255)
+        return pixel;
     auto channel = [&](int shift) { return ((((pixel >> shift) & 0xFF) * alpha + 127) / 255) << shift; };
     return (alpha << 24) | channel(16) | channel(8) | channel(0);
 }
 
-} // namespace
+std::uint32_t Unpremultiply(std::uint32_t pixel)
+{
+    std::uint32_t alpha = pixel >> 24;
+    if (alpha == 0)
+        return 0;
+    if (alpha == 255)
+        return pixel;
+    auto channel = [&](int shift) { return std::min<std::uint32_t>(255, (((pixel >> shift) & 0xFF) * 255 + alpha / 2) / alpha) << shift; };
+    return (alpha << 24) | channel(16) | channel(8) | channel(0);
+}
 
 std::shared_ptr<Surface> SurfaceFromStraight(int width, int height, const std::vector<std::uint32_t>& pixels)
 {

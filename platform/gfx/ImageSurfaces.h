@@ -11,6 +11,10 @@
 
 namespace platform::gfx {
 
+// Between straight and premultiplied 0xAARRGGBB.
+std::uint32_t Premultiply(std::uint32_t straight);
+std::uint32_t Unpremultiply(std::uint32_t premultiplied);
+
 // `pixels` holds width x height straight 0xAARRGGBB values.
 std::shared_ptr<Surface> SurfaceFromStraight(int width, int height, const std::vector<std::uint32_t>& pixels);
 // An icon whose colour bitmap keeps the alpha; the mask is white where the

@@ -1,6 +1,7 @@
 #include "platform/gfx/PngWriter.h"
 
 #include "platform/gfx/GdiObjects.h"
+#include "platform/gfx/ImageSurfaces.h"
 
 #include <cairo.h>
 #include <png.h>
@@ -28,16 +29,11 @@ std::vector<png_byte> StraightRgba(cairo_surface_t* surface, int width, int heig
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
         png_byte* out = rgba.data() + static_cast<size_t>(y) * width * 4;
         for (int x = 0; x < width; ++x) {
-            std::uint32_t pixel = row[x];
-            unsigned alpha = pixel >> 24;
-            auto channel = [&](int shift) {
-                unsigned value = (pixel >> shift) & 0xFF;
-                return static_cast<png_byte>(alpha == 0 ? 0 : (value * 255 + alpha / 2) / alpha);
-            };
-            out[x * 4 + 0] = channel(16);
-            out[x * 4 + 1] = channel(8);
-            out[x * 4 + 2] = channel(0);
-            out[x * 4 + 3] = static_cast<png_byte>(alpha);
+            std::uint32_t pixel = Unpremultiply(row[x]);
+            out[x * 4 + 0] = static_cast<png_byte>(pixel >> 16);
+            out[x * 4 + 1] = static_cast<png_byte>(pixel >> 8);
+            out[x * 4 + 2] = static_cast<png_byte>(pixel);
+            out[x * 4 + 3] = static_cast<png_byte>(pixel >> 24);
         }
     }
     return rgba;
