@@ -6,6 +6,7 @@
 #include "platform/files/InUseMarks.h"
 #include "platform/files/PathMapping.h"
 #include "platform/files/ScopedFd.h"
+#include "platform/files/StatTimes.h"
 
 #include <atomic>
 #include <cerrno>
@@ -40,11 +41,6 @@ BOOL FailWithErrnoOf(const std::string& nativePath)
     if (errno == ENOENT && ::access(platform::NativeFolderOf(nativePath).c_str(), F_OK) != 0)
         return FailWith(ERROR_PATH_NOT_FOUND);
     return FailWithErrno();
-}
-
-FILETIME ToFileTime(const timespec& time)
-{
-    return platform::UnixMicrosToFileTime(static_cast<std::int64_t>(time.tv_sec) * 1'000'000 + time.tv_nsec / 1000);
 }
 
 DWORD AttributesOf(const struct stat& linkStatus, const std::string& nativePath)
@@ -198,9 +194,9 @@ BOOL GetFileAttributesEx(LPCSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID infor
         ::stat(native.c_str(), &status);
     auto* data = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(information);
     data->dwFileAttributes = AttributesOf(linkStatus, native);
-    data->ftCreationTime = ToFileTime(status.st_ctim);
-    data->ftLastAccessTime = ToFileTime(status.st_atim);
-    data->ftLastWriteTime = ToFileTime(status.st_mtim);
+    data->ftCreationTime = platform::FileTimeFromTimespec(status.st_ctim);
+    data->ftLastAccessTime = platform::FileTimeFromTimespec(status.st_atim);
+    data->ftLastWriteTime = platform::FileTimeFromTimespec(status.st_mtim);
     std::uint64_t size = S_ISDIR(status.st_mode) ? 0 : static_cast<std::uint64_t>(status.st_size);
     data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
     data->nFileSizeLow = static_cast<DWORD>(size);

@@ -7,6 +7,7 @@
 #include "platform/files/InUseMarks.h"
 #include "platform/files/PathMapping.h"
 #include "platform/files/ScopedFd.h"
+#include "platform/files/StatTimes.h"
 #include "platform/kernel/KernelObject.h"
 
 #include <cerrno>
@@ -43,6 +44,39 @@ BOOL FailWithErrno()
 {
     SetLastError(platform::ErrorFromErrno(errno));
     return FALSE;
+}
+
+// Moves `size` bytes through `io` (read or write), resuming after
+// interruptions; a read stops early at the end of the file.
+template <typename Byte, typename Io>
+BOOL Transfer(HANDLE file, Byte* bytes, DWORD size, LPDWORD done, OVERLAPPED* overlapped, Io io)
+{
+    if (done)
+        *done = 0;
+    if (overlapped || (!bytes && size > 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    auto object = Find(file);
+    if (!object)
+        return FALSE;
+    DWORD total = 0;
+    while (total < size) {
+        ssize_t moved = io(object->fd(), bytes + total, size - total);
+        if (moved < 0 && errno == EINTR)
+            continue;
+        if (moved < 0) {
+            if (done)
+                *done = total;
+            return FailWithErrno();
+        }
+        if (moved == 0)
+            break;
+        total += static_cast<DWORD>(moved);
+    }
+    if (done)
+        *done = total;
+    return TRUE;
 }
 
 int OpenFlags(DWORD access)
@@ -84,21 +118,7 @@ int OpenForDisposition(const std::string& native, int flags, DWORD disposition, 
 
 timespec ToTimespec(const FILETIME* time)
 {
-    if (!time)
-        return { 0, UTIME_OMIT };
-    std::int64_t micros = platform::FileTimeToUnixMicros(*time);
-    std::int64_t seconds = micros / 1'000'000;
-    std::int64_t rest = micros % 1'000'000;
-    if (rest < 0) {
-        rest += 1'000'000;
-        --seconds;
-    }
-    return { static_cast<time_t>(seconds), static_cast<long>(rest * 1000) };
-}
-
-FILETIME ToFileTime(const timespec& time)
-{
-    return platform::UnixMicrosToFileTime(static_cast<std::int64_t>(time.tv_sec) * 1'000'000 + time.tv_nsec / 1000);
+    return time ? platform::TimespecFromFileTime(*time) : timespec { 0, UTIME_OMIT };
 }
 
 } // namespace
@@ -135,59 +155,14 @@ HANDLE CreateFile(LPCSTR path, DWORD access, DWORD, SECURITY_ATTRIBUTES*, DWORD 
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, OVERLAPPED* overlapped)
 {
-    if (read)
-        *read = 0;
-    if (overlapped || (!buffer && toRead > 0)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    auto object = Find(file);
-    if (!object)
-        return FALSE;
-    DWORD total = 0;
-    auto* bytes = static_cast<char*>(buffer);
-    while (total < toRead) {
-        ssize_t got = ::read(object->fd(), bytes + total, toRead - total);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return FailWithErrno();
-        if (got == 0)
-            break;
-        total += static_cast<DWORD>(got);
-    }
-    if (read)
-        *read = total;
-    return TRUE;
+    return Transfer(file, static_cast<char*>(buffer), toRead, read, overlapped,
+        [](int fd, char* bytes, size_t size) { return ::read(fd, bytes, size); });
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, OVERLAPPED* overlapped)
 {
-    if (written)
-        *written = 0;
-    if (overlapped || (!buffer && toWrite > 0)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    auto object = Find(file);
-    if (!object)
-        return FALSE;
-    DWORD total = 0;
-    const auto* bytes = static_cast<const char*>(buffer);
-    while (total < toWrite) {
-        ssize_t put = ::write(object->fd(), bytes + total, toWrite - total);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put < 0) {
-            if (written)
-                *written = total;
-            return FailWithErrno();
-        }
-        total += static_cast<DWORD>(put);
-    }
-    if (written)
-        *written = total;
-    return TRUE;
+    return Transfer(file, static_cast<const char*>(buffer), toWrite, written, overlapped,
+        [](int fd, const char* bytes, size_t size) { return ::write(fd, bytes, size); });
 }
 
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method)
@@ -250,11 +225,11 @@ BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME
     if (::fstat(object->fd(), &status) != 0)
         return FailWithErrno();
     if (creation)
-        *creation = ToFileTime(status.st_ctim);
+        *creation = platform::FileTimeFromTimespec(status.st_ctim);
     if (lastAccess)
-        *lastAccess = ToFileTime(status.st_atim);
+        *lastAccess = platform::FileTimeFromTimespec(status.st_atim);
     if (lastWrite)
-        *lastWrite = ToFileTime(status.st_mtim);
+        *lastWrite = platform::FileTimeFromTimespec(status.st_mtim);
     return TRUE;
 }
 

@@ -61,12 +61,12 @@ HRESULT ShellLink::SetArguments(LPCSTR arguments)
     return S_OK;
 }
 
-HRESULT ShellLink::SetIconLocation(LPCSTR iconPath, int iconIndex)
+HRESULT IconLocation::Set(LPCSTR iconPath, int iconIndex)
 {
     if (!iconPath)
         return E_INVALIDARG;
-    m_iconPath = iconPath;
-    m_iconIndex = iconIndex;
+    path = iconPath;
+    index = iconIndex;
     return S_OK;
 }
 
@@ -87,13 +87,13 @@ HRESULT ShellLink::GetPath(LPSTR buffer, int size) const
 
 HRESULT ShellLink::Save(LPCWSTR path, BOOL) const
 {
-    if (HasLineBreak(m_target) || HasLineBreak(m_arguments) || HasLineBreak(m_iconPath))
+    if (HasLineBreak(m_target) || HasLineBreak(m_arguments) || HasLineBreak(m_icon.path))
         return E_INVALIDARG;
     IniDocument document;
     document.SetValue(kLinkSection, "Target", Quoted(m_target));
     document.SetValue(kLinkSection, "Arguments", Quoted(m_arguments));
-    document.SetValue(kLinkSection, "IconLocation", Quoted(m_iconPath));
-    document.SetValue(kLinkSection, "IconIndex", std::to_string(m_iconIndex));
+    document.SetValue(kLinkSection, "IconLocation", Quoted(m_icon.path));
+    document.SetValue(kLinkSection, "IconIndex", std::to_string(m_icon.index));
     return SaveDocument(path, document);
 }
 
@@ -110,8 +110,8 @@ HRESULT ShellLink::Load(LPCWSTR path)
         return E_FAIL;
     m_target = Unquoted(target);
     m_arguments = Unquoted(document.Value(kLinkSection, "Arguments"));
-    m_iconPath = Unquoted(document.Value(kLinkSection, "IconLocation"));
-    m_iconIndex = std::atoi(document.Value(kLinkSection, "IconIndex").value_or("0").c_str());
+    m_icon.path = Unquoted(document.Value(kLinkSection, "IconLocation"));
+    m_icon.index = std::atoi(document.Value(kLinkSection, "IconIndex").value_or("0").c_str());
     return S_OK;
 }
 
@@ -123,24 +123,15 @@ HRESULT InternetShortcut::SetURL(LPCSTR url, DWORD)
     return S_OK;
 }
 
-HRESULT InternetShortcut::SetIconLocation(LPCSTR iconPath, int iconIndex)
-{
-    if (!iconPath)
-        return E_INVALIDARG;
-    m_iconPath = iconPath;
-    m_iconIndex = iconIndex;
-    return S_OK;
-}
-
 HRESULT InternetShortcut::Save(LPCWSTR path, BOOL) const
 {
-    if (HasLineBreak(m_url) || HasLineBreak(m_iconPath))
+    if (HasLineBreak(m_url) || HasLineBreak(m_icon.path))
         return E_INVALIDARG;
     IniDocument document;
     document.SetValue(kUrlSection, "URL", m_url.str());
-    if (!m_iconPath.IsEmpty()) {
-        document.SetValue(kUrlSection, "IconFile", m_iconPath.str());
-        document.SetValue(kUrlSection, "IconIndex", std::to_string(m_iconIndex));
+    if (!m_icon.path.IsEmpty()) {
+        document.SetValue(kUrlSection, "IconFile", m_icon.path.str());
+        document.SetValue(kUrlSection, "IconIndex", std::to_string(m_icon.index));
     }
     return SaveDocument(path, document);
 }

@@ -25,16 +25,23 @@
 
 namespace platform {
 
+// The icon part both kinds of shortcut carry.
+struct IconLocation {
+    HRESULT Set(LPCSTR iconPath, int iconIndex);
+    CString path;
+    int index = 0;
+};
+
 class ShellLink {
 public:
     HRESULT SetPath(LPCSTR target);
     HRESULT SetArguments(LPCSTR arguments);
-    HRESULT SetIconLocation(LPCSTR iconPath, int iconIndex);
+    HRESULT SetIconLocation(LPCSTR iconPath, int iconIndex) { return m_icon.Set(iconPath, iconIndex); }
     // Copies at most `size` - 1 bytes of the target; E_FAIL when none is set.
     HRESULT GetPath(LPSTR buffer, int size) const;
     const CString& Arguments() const { return m_arguments; }
-    const CString& IconPath() const { return m_iconPath; }
-    int IconIndex() const { return m_iconIndex; }
+    const CString& IconPath() const { return m_icon.path; }
+    int IconIndex() const { return m_icon.index; }
 
     // `remember` is accepted as the platform's IPersistFile takes it.
     HRESULT Save(LPCWSTR path, BOOL remember) const;
@@ -44,20 +51,18 @@ public:
 private:
     CString m_target;
     CString m_arguments;
-    CString m_iconPath;
-    int m_iconIndex = 0;
+    IconLocation m_icon;
 };
 
 class InternetShortcut {
 public:
     HRESULT SetURL(LPCSTR url, DWORD flags);
-    HRESULT SetIconLocation(LPCSTR iconPath, int iconIndex);
+    HRESULT SetIconLocation(LPCSTR iconPath, int iconIndex) { return m_icon.Set(iconPath, iconIndex); }
     HRESULT Save(LPCWSTR path, BOOL remember) const;
 
 private:
     CString m_url;
-    CString m_iconPath;
-    int m_iconIndex = 0;
+    IconLocation m_icon;
 };
 
 } // namespace platform
