@@ -1,8 +1,11 @@
 #include "net/SplitText.h"
 
+#include "platform/base/CodePage.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 
 void SplitString(const CString& text, std::vector<CString>& pieces, const CString& separator)
 {
@@ -13,12 +16,23 @@ void SplitString(const CString& text, std::vector<CString>& pieces, const CStrin
         pieces.push_back(text);
         return;
     }
-    int start = 0;
-    for (int found = text.Find(separator, start); found != -1; found = text.Find(separator, start)) {
-        pieces.push_back(text.Mid(start, found - start));
-        start = found + separator.GetLength();
+    // One pass over the characters: a search from each piece's start would
+    // walk the text from its beginning every time (character boundaries are
+    // only known from there), which is quadratic in long lists.
+    std::string_view all = text.view();
+    std::string_view sep = separator.view();
+    size_t start = 0;
+    size_t i = 0;
+    while (i < all.size()) {
+        if (all.compare(i, sep.size(), sep) == 0) {
+            pieces.emplace_back(all.substr(start, i - start));
+            i += sep.size();
+            start = i;
+        } else {
+            i += IsDBCSLeadByte(static_cast<BYTE>(all[i])) && i + 1 < all.size() ? 2 : 1;
+        }
     }
-    pieces.push_back(text.Mid(start));
+    pieces.emplace_back(all.substr(start));
 }
 
 void SplitInts(const CString& text, std::vector<int>& numbers, const CString& separator)
