@@ -24,15 +24,21 @@ protected:
         });
     }
 
-    ToolRecord ReadListed(int32_t id, const std::string& keys, int32_t state = ToolState::None)
+    // Reads the tool's entry file into a fresh record of the catalogue.
+    ToolRecord ReadIntoNewRecord(int32_t id, int32_t state = ToolState::None)
     {
-        m_module.WriteEntry(id, keys);
         ToolRecord record;
         record.ToolId = id;
         record.State = state;
         m_catalogue.InsertTool(record);
         EXPECT_EQ(ReadToolInfo(m_catalogue, id), 1);
         return m_catalogue.GetTool(id).value_or(ToolRecord());
+    }
+
+    ToolRecord ReadListed(int32_t id, const std::string& keys, int32_t state = ToolState::None)
+    {
+        m_module.WriteEntry(id, keys);
+        return ReadIntoNewRecord(id, state);
     }
 
     CString Module(const char* relative) const { return m_module.Folder() + relative; }
@@ -134,11 +140,7 @@ TEST_F(ToolEntryFile, AbsentOrLocalIdsAreNotRead)
 
 TEST_F(ToolEntryFile, MissingEntryFileGivesDefaults)
 {
-    ToolRecord record;
-    record.ToolId = 7;
-    m_catalogue.InsertTool(record);
-    EXPECT_EQ(ReadToolInfo(m_catalogue, 7), 1);
-    ToolRecord read = m_catalogue.GetTool(7).value();
+    ToolRecord read = ReadIntoNewRecord(7);
     EXPECT_EQ(read.Flag, 0);
     EXPECT_EQ(read.ToolName, "");
     EXPECT_EQ(read.ExePath, m_module.Folder());
@@ -150,11 +152,7 @@ TEST_F(ToolEntryFile, GarbageAndTruncatedLinesAreSkipped)
     m_module.WriteBytes("traviktools/nimbetskin/7/Tamlor.txt",
         std::string("\xff\xfe garbage\n=novalue\n[Other]\nGameId=5\n[ToolInfo]\n\x01\x02\nnoequals\nGameId=9\n"
                     "ToolName=ok\nFileName=a.exe\nZoneName=cut"));
-    ToolRecord record;
-    record.ToolId = 7;
-    m_catalogue.InsertTool(record);
-    ASSERT_EQ(ReadToolInfo(m_catalogue, 7), 1);
-    ToolRecord read = m_catalogue.GetTool(7).value();
+    ToolRecord read = ReadIntoNewRecord(7);
     EXPECT_EQ(read.GameId, 9);
     EXPECT_EQ(read.ToolName, "ok");
     EXPECT_EQ(read.ZoneName, "cut");
