@@ -172,9 +172,8 @@ void UpdateHover(HWND target, bool inClient)
         PostMessage(previous, WM_MOUSELEAVE, 0, 0);
 }
 
-bool IsDoubleClick(HWND target, UINT message, POINT screen)
+bool IsDoubleClick(HWND target, UINT message, POINT screen, std::uint64_t now)
 {
-    std::uint64_t now = platform::Clock().TickMillis();
     bool sameSpot = std::abs(screen.x - t_routing.lastDownPoint.x) <= GetSystemMetrics(SM_CXDOUBLECLK)
         && std::abs(screen.y - t_routing.lastDownPoint.y) <= GetSystemMetrics(SM_CYDOUBLECLK);
     bool result = target == t_routing.lastDownWindow && message == t_routing.lastDownMessage
@@ -234,7 +233,7 @@ std::optional<MSG> RouteMouse(const RawInput& input)
             SetActiveWindow(top);
         if (hit == HTCLIENT)
             NotifyAncestorsOfPress(target, message, input.screen);
-        if ((ClassStyleOf(target) & CS_DBLCLKS) && IsDoubleClick(target, message, input.screen))
+        if ((ClassStyleOf(target) & CS_DBLCLKS) && IsDoubleClick(target, message, input.screen, input.tick))
             message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
         else if (!(ClassStyleOf(target) & CS_DBLCLKS))
             t_routing.lastDownWindow = nullptr;
@@ -292,6 +291,9 @@ namespace platform::window {
 std::optional<MSG> RouteInput(const RawInput& input)
 {
     UpdateKeyState(input);
+    // The pointer is where the input being read put it, as with hardware.
+    if (input.message >= WM_MOUSEMOVE && input.message <= WM_MOUSEWHEEL)
+        SetCursorPos(input.screen.x, input.screen.y);
     if (input.message >= WM_MOUSEMOVE && input.message <= WM_RBUTTONDBLCLK)
         return RouteMouse(input);
     MSG msg {};
@@ -355,10 +357,10 @@ std::string CharactersOfKey(UINT key, LPARAM lParam)
     }
 }
 
-bool InjectInput(const RawInput& input)
+bool InjectInput(const RawInput& raw)
 {
-    if (input.message >= WM_MOUSEMOVE && input.message <= WM_MOUSEWHEEL)
-        SetCursorPos(input.screen.x, input.screen.y);
+    RawInput input = raw;
+    input.tick = platform::Clock().TickMillis();
     WindowSystem& system = WindowSystem::Get();
     HWND foreground = GetForegroundWindow();
     std::lock_guard guard(system.Lock());

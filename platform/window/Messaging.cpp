@@ -124,6 +124,19 @@ bool ReadMessage(MSG* out, HWND filter, UINT first, UINT last, bool remove, Wait
 
 } // namespace
 
+namespace platform::window {
+
+void ServePendingSends()
+{
+    WindowSystem& system = WindowSystem::Get();
+    std::unique_lock lock(system.Lock());
+    std::shared_ptr<ThreadQueue> queue = system.CurrentQueueLocked();
+    while (ServeOneSend(lock, *queue)) {
+    }
+}
+
+} // namespace platform::window
+
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WindowSystem& system = WindowSystem::Get();

@@ -34,6 +34,9 @@ std::string CharactersOfKey(UINT key, LPARAM lParam);
 // the active window's thread). False when no window would take it.
 bool InjectInput(const RawInput& input);
 
+// Serves every send waiting for the calling thread. Called without the lock.
+void ServePendingSends();
+
 // True when `window` is `filter` or a descendant of it (or filter is null).
 bool MatchesWindowFilterLocked(HWND window, HWND filter);
 

@@ -1,6 +1,7 @@
 #include "platform/window/Window.h"
 
 #include "platform/base/LastError.h"
+#include "platform/window/Controls.h"
 #include "platform/window/Geometry.h"
 #include "platform/window/Input.h"
 #include "platform/window/Painting.h"
@@ -102,6 +103,14 @@ void BindObject(HWND window, void* object)
         record->object = object;
 }
 
+std::vector<HWND> ChildrenInCreationOrder(HWND window)
+{
+    WindowSystem& system = WindowSystem::Get();
+    std::lock_guard guard(system.Lock());
+    WindowRecord* record = system.FindLocked(window);
+    return record ? record->children : std::vector<HWND>();
+}
+
 size_t PendingSendsForTesting(HWND window)
 {
     WindowSystem& system = WindowSystem::Get();
@@ -157,6 +166,7 @@ int GetClassName(HWND window, LPSTR name, int size)
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
+    EnsureSystemClasses();
     WindowSystem& system = WindowSystem::Get();
     HWND window = nullptr;
     {

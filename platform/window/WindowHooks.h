@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 namespace platform::window {
 
@@ -18,6 +19,9 @@ std::function<void(HWND)> SetCreationHook(std::function<void(HWND)> hook);
 // The framework object bound to `window` (safe on any thread), and binding.
 void* BoundObject(HWND window);
 void BindObject(HWND window, void* object);
+
+// The children of `window` in creation order (dialog tab and group order).
+std::vector<HWND> ChildrenInCreationOrder(HWND window);
 
 // Sends waiting to be served by the thread that owns `window`.
 size_t PendingSendsForTesting(HWND window);

@@ -62,6 +62,8 @@ struct RawInput {
     POINT screen {};
     WPARAM wParam = 0;
     UINT key = 0;
+    // When it was made, for double-click timing.
+    std::uint64_t tick = 0;
 };
 
 struct ThreadQueue {
