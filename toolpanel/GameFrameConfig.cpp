@@ -1,5 +1,6 @@
 #include "toolpanel/GameFrameConfig.h"
 
+#include "net/AppFolder.h"
 #include "toolpanel/ProfileText.h"
 #include "toolpanel/ToolCatalogue.h"
 #include "toolpanel/ToolPaths.h"

@@ -1,6 +1,7 @@
 #include "toolpanel/ToolEntryFile.h"
 
 #include "toolpanel/CatalogueFiles.h"
+#include "net/AppFolder.h"
 #include "toolpanel/ProfileText.h"
 #include "toolpanel/ToolCatalogue.h"
 #include "toolpanel/ToolPaths.h"

@@ -43,16 +43,6 @@ bool IsDotName(std::string_view name)
 
 } // namespace
 
-CString GetFolderPart(const CString& path)
-{
-    int last = path.ReverseFind('\\');
-    if (last < 0)
-        last = path.ReverseFind('/');
-    if (last < 0)
-        return CString();
-    return path.Left(last + 1);
-}
-
 CString JoinPath(const CString& folder, const CString& file)
 {
     if (folder.IsEmpty() || IsSeparator(folder[folder.GetLength() - 1]))

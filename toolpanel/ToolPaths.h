@@ -9,10 +9,6 @@
 
 namespace toolpanel {
 
-// The path up to and including its last "\", else its last "/"; empty for a
-// bare file name.
-CString GetFolderPart(const CString& path);
-
 // `folder` + `file`, with a "\" between them unless `folder` already ends
 // with "\" or "/".
 CString JoinPath(const CString& folder, const CString& file);

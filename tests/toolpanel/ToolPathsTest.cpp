@@ -9,25 +9,6 @@ namespace {
 
 using testing::Gbk;
 
-TEST(ToolPaths, FolderPartPrefersBackslashThenSlash)
-{
-    struct Case {
-        const char* name;
-        const char* path;
-        const char* folder;
-    } cases[] = {
-        { "backslash", "C:\\Games\\x.exe", "C:\\Games\\" },
-        { "slash", "a/b/c.exe", "a/b/" },
-        { "both", "a/b\\c/d.exe", "a/b\\" },
-        { "bare", "x.exe", "" },
-        { "empty", "", "" },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(GetFolderPart(c.path), c.folder);
-    }
-}
-
 TEST(ToolPaths, JoinAddsOneSeparator)
 {
     EXPECT_EQ(JoinPath("a\\", "f"), "a\\f");
