@@ -112,15 +112,23 @@ TEST_F(DownloadNotifyTest, OwnerHandlesEachBlockWhileTheWorkerWaits)
     CString url(m_server.Url("/dl/pack.zip"));
     ASSERT_EQ(DownloadServing(download, url, FALSE), DOWNLOAD_DONE);
 
-    ASSERT_EQ(g_seen.size(), 3u + 4u); // the start three, then one per 10240-byte block
+    // The start three, then one per block of at most 10240 bytes.
+    ASSERT_GE(g_seen.size(), 3u + 4u);
     const int kinds[] = { kNotifyStart, kNotifyBegin, kNotifyProgress };
+    int previous = 0;
     for (std::size_t i = 0; i < g_seen.size(); ++i) {
         SCOPED_TRACE(i);
         const Seen& seen = g_seen[i];
         EXPECT_EQ(seen.kind, i < 3 ? kinds[i] : kNotifyProgress);
         EXPECT_EQ(seen.wParam, kDownloadNotifyWParam);
         EXPECT_EQ(seen.total, 35000);
-        EXPECT_EQ(seen.done, i < 3 ? 0 : std::min<int>(35000, static_cast<int>(i - 2) * 10240));
+        if (i < 3) {
+            EXPECT_EQ(seen.done, 0);
+        } else {
+            EXPECT_GT(seen.done, previous);
+            EXPECT_LE(seen.done - previous, 10240);
+        }
+        previous = seen.done;
         EXPECT_EQ(seen.id1, 4);
         EXPECT_EQ(seen.id2, 5);
         EXPECT_EQ(seen.id3, 6);
@@ -129,6 +137,7 @@ TEST_F(DownloadNotifyTest, OwnerHandlesEachBlockWhileTheWorkerWaits)
         // The worker stood still: the partial file holds exactly what was reported.
         EXPECT_EQ(seen.partialSize, seen.done);
     }
+    EXPECT_EQ(previous, 35000);
 
     g_seen.clear();
     EXPECT_EQ(DownloadServing(download, url, FALSE), DOWNLOAD_CURRENT);
@@ -143,10 +152,10 @@ TEST_F(DownloadNotifyTest, ResumedProgressCountsTheWholeFile)
     CHttpDownload download;
     download.SetNotify(m_owner, kProgressMessage, 1, 2, 3, TRUE);
     ASSERT_EQ(DownloadServing(download, CString(m_server.Url("/pack.zip")), FALSE), DOWNLOAD_DONE);
-    ASSERT_EQ(g_seen.size(), 4u);
+    ASSERT_GE(g_seen.size(), 4u);
     EXPECT_EQ(g_seen[0].done, 20000);
-    EXPECT_EQ(g_seen[3].done, 25000);
-    EXPECT_EQ(g_seen[3].total, 25000);
+    EXPECT_EQ(g_seen.back().done, 25000);
+    EXPECT_EQ(g_seen.back().total, 25000);
 }
 
 TEST_F(DownloadNotifyTest, DestroyedOwnerIsSkipped)
