@@ -14,10 +14,10 @@ TEST(ShellLinks, DesktopShortcutRoundTrips)
 {
     testsupport::TempFolder folder;
     setenv("TRAVIK_DESKTOP_DIR", folder.Native("desk top").c_str(), 1);
-    CString target(folder.System("tools\\\xB9\xA4\xBE\xDF.exe").c_str()); // "工具.exe"
+    CString target(folder.System("tools/\xE5\xB7\xA5\xE5\x85\xB7.exe").c_str()); // "工具.exe"
     ASSERT_TRUE(CreateDesktopShortcut("\xB9\xA4\xBE\xDF", "\\opt\\box\\drell.exe", "12", ""));
     EXPECT_TRUE(folder.Exists("desk top/\xE5\xB7\xA5\xE5\x85\xB7.lnk"));
-    EXPECT_EQ(ResolveShellLink(CString(folder.System("desk top\\\xB9\xA4\xBE\xDF.lnk").c_str())), "\\opt\\box\\drell.exe");
+    EXPECT_EQ(ResolveShellLink(CString(folder.System("desk top/\xE5\xB7\xA5\xE5\x85\xB7.lnk").c_str())), "\\opt\\box\\drell.exe");
     unsetenv("TRAVIK_DESKTOP_DIR");
 
     ASSERT_TRUE(CreateShellLink(target, CString(folder.System("a.lnk").c_str()), "", "\\opt\\box\\icon.ico"));
