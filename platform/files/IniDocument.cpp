@@ -118,8 +118,9 @@ void IniDocument::InsertLine(size_t index, std::string text)
 {
     std::string ending = NewLineEnding();
     // A last line without an ending gets one before anything follows it.
+    // A trailing CR stays part of its text only when CR LF follows it.
     if (index > 0 && m_lines[index - 1].ending.empty())
-        m_lines[index - 1].ending = ending;
+        m_lines[index - 1].ending = m_lines[index - 1].text.ends_with('\r') ? kCrLf : ending;
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(index), MakeLine(std::move(text), std::move(ending)));
 }
 
