@@ -5,7 +5,9 @@
 #include "toolpanel/ToolCatalogue.h"
 #include "toolpanel/ToolPaths.h"
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace toolpanel {
 

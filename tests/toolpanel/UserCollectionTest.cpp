@@ -101,6 +101,23 @@ TEST(UserCollection, BarInACatalogueNameCannotCorruptTheList)
     EXPECT_EQ(Describe(read), "7 2;");
 }
 
+TEST(UserCollection, TrailByteBarIsPartOfItsCharacter)
+{
+    // 0x81 0x7C is one GBK character whose trail byte equals "|".
+    const CString path("C:\\\x81\x7C.exe");
+    const CString name("\x81\x7C");
+    ToolCatalogue catalogue("\\m\\");
+    int32_t id = catalogue.AddLocalTool(name, path, 0, 2);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(catalogue.GetToolName(id), name);
+    ToolMap read;
+    ParseUserCollection(FormatUserCollection(catalogue.Snapshot()), catalogue, read);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read.begin()->second.ExePath, path);
+    EXPECT_EQ(read.begin()->second.ToolName, name);
+    EXPECT_EQ(read.begin()->second.Position, 2);
+}
+
 TEST(UserCollection, UserFileNamesThatLeaveTheUsersFolderAreRefused)
 {
     for (const char* name : { "", ".", "..", "a\\b", "..\\x", "a/b" }) {
