@@ -53,7 +53,6 @@ struct PROCESS_INFORMATION {
 constexpr DWORD PROCESS_ALL_ACCESS = 0x1FFFFF;
 constexpr DWORD PROCESS_TERMINATE = 0x0001;
 constexpr DWORD PROCESS_QUERY_INFORMATION = 0x0400;
-constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
 
 // Starts `application` (a system path) with the parameters `commandLine`
 // (which does not repeat the program). With a null `application`, the first
