@@ -15,6 +15,7 @@
 // the exit code 128 + the signal number, unless TerminateProcess asked for
 // another. Safe on any thread.
 
+#include "platform/base/LastError.h"
 #include "platform/base/WinTypes.h"
 #include "platform/kernel/Thread.h"
 
