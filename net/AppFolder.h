@@ -4,6 +4,12 @@
 
 #include "platform/base/CString.h"
 
+// The folder of the running module's own file, with its trailing "\": the
+// library's file when this code runs inside a library, the program's
+// otherwise. The file name is read into 260 bytes, as the system always
+// did. Empty when the module cannot be found.
+CString GetAppFolder();
+
 // The path up to and including its last "\"; when it has none, up to and
 // including its last "/"; empty for a bare file name.
 CString GetFolderPart(const CString& path);
