@@ -1,5 +1,7 @@
 #include "platform/resources/ModuleState.h"
 
+#include "platform/resources/DialogResources.h"
+
 #include <mutex>
 #include <vector>
 
@@ -30,6 +32,7 @@ constexpr std::uint32_t kFirstModule = 0x30000;
 
 ModuleState* RegisterModule(const ResourceTable* table, bool main)
 {
+    InstallDialogTemplateSource();
     Modules& modules = AllModules();
     std::lock_guard guard(modules.lock);
     for (ModuleState* state : modules.states) {

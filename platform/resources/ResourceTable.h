@@ -23,12 +23,42 @@ struct StringEntry {
     const char* text; // GBK, converted from the UTF-8 manifest at build time
 };
 
+// A dialog template as the compiler stores it: dialog units, GBK texts.
+struct DialogItemEntry {
+    const char* className;
+    std::int32_t id;
+    std::uint32_t style;
+    std::uint32_t exStyle;
+    std::int16_t x;
+    std::int16_t y;
+    std::int16_t cx;
+    std::int16_t cy;
+    const char* text;
+};
+
+struct DialogEntry {
+    std::uint32_t id;
+    std::uint32_t style;
+    std::uint32_t exStyle;
+    std::int16_t x;
+    std::int16_t y;
+    std::int16_t cx;
+    std::int16_t cy;
+    const char* caption;
+    const char* fontFace;
+    std::int32_t fontPointSize;
+    const DialogItemEntry* items;
+    size_t itemCount;
+};
+
 struct ResourceTable {
     const char* module;
     const ResourceEntry* entries;
     size_t entryCount;
     const StringEntry* strings;
     size_t stringCount;
+    const DialogEntry* dialogs;
+    size_t dialogCount;
 };
 
 struct ModuleState;

@@ -17,7 +17,6 @@
 #define IS_INTRESOURCE(name) ((reinterpret_cast<std::uintptr_t>(name) >> 16) == 0)
 
 #define RT_BITMAP MAKEINTRESOURCE(2)
-#define RT_DIALOG MAKEINTRESOURCE(5)
 #define RT_STRING MAKEINTRESOURCE(6)
 #define RT_GROUP_ICON MAKEINTRESOURCE(14)
 #define RT_HTML MAKEINTRESOURCE(23)
