@@ -275,6 +275,7 @@ public:
                     return true;
                 if (!Expect(TokenKind::Comma, "a comma"))
                     return false;
+                ++m_at;
             }
             if (!ReadField(kind.fields[i], values))
                 return false;
