@@ -7,6 +7,8 @@
 #include "platform/window/WindowStyles.h"
 
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -130,17 +132,6 @@ bool IsWordChar(char ch)
     return IsWordStart(ch) || IsDigit(ch);
 }
 
-int HexDigit(char ch)
-{
-    if (IsDigit(ch))
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    return -1;
-}
-
 // One line's tokens, or the reason it has none.
 class LineReader {
 public:
@@ -228,28 +219,21 @@ private:
             base = 16;
             m_at += 2;
         }
-        size_t start = m_at;
-        long long value = 0;
-        while (m_at < m_line.size() && IsWordChar(m_line[m_at])) {
-            int digit = HexDigit(m_line[m_at]);
-            if (digit < 0 || digit >= base) {
-                error = "malformed number";
-                return false;
-            }
-            // Stays within range: anything past 32 bits is refused below.
-            if (value <= 0xFFFFFFFFLL)
-                value = value * base + digit;
-            ++m_at;
-        }
-        if (m_at == start) {
+        size_t end = m_at;
+        while (end < m_line.size() && IsWordChar(m_line[end]))
+            ++end;
+        std::uint64_t value = 0;
+        auto [stop, failure] = std::from_chars(m_line.data() + m_at, m_line.data() + end, value, base);
+        if (end == m_at || stop != m_line.data() + end || failure == std::errc::invalid_argument) {
             error = "malformed number";
             return false;
         }
-        if (value > 0xFFFFFFFFLL) {
+        if (failure == std::errc::result_out_of_range || value > 0xFFFFFFFFu) {
             error = "number too large";
             return false;
         }
-        token.number = negative ? -value : value;
+        m_at = end;
+        token.number = negative ? -static_cast<long long>(value) : static_cast<long long>(value);
         return true;
     }
 
