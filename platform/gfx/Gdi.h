@@ -31,6 +31,7 @@ constexpr UINT DT_RIGHT = 0x0002;
 constexpr UINT DT_VCENTER = 0x0004;
 constexpr UINT DT_BOTTOM = 0x0008;
 constexpr UINT DT_SINGLELINE = 0x0020;
+constexpr UINT DT_CALCRECT = 0x0400;
 
 constexpr LONG FW_NORMAL = 400;
 constexpr LONG FW_BOLD = 700;
@@ -130,7 +131,8 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
 HFONT CreateFontIndirectA(const LOGFONTA* font);
 #define CreateFontIndirect CreateFontIndirectA
 // DT_SINGLELINE with DT_LEFT, DT_CENTER or DT_RIGHT and DT_VCENTER or
-// DT_BOTTOM; the height of the drawn text, 0 on failure.
+// DT_BOTTOM; the height of the drawn text, 0 on failure. DT_CALCRECT draws
+// nothing and sets the rectangle's right and bottom to the text's extent.
 int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format);
 #define DrawText DrawTextA
 

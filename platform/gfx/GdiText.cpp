@@ -60,6 +60,14 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
     if (format & DT_SINGLELINE)
         options.vertical = (format & DT_VCENTER) ? TextAlign::Center : (format & DT_BOTTOM) ? TextAlign::Far : TextAlign::Near;
     TextBox box { double(rect->left), double(rect->top), double(rect->right - rect->left), double(rect->bottom - rect->top) };
+    if (format & DT_CALCRECT) {
+        // Measuring only: the text unbounded from the rectangle's corner.
+        TextLayout layout(platform::GbkToUtf8(std::string_view(text, length)), FontOf(font->spec), options, { box.x, box.y, 0, 0 });
+        TextBounds bounds = layout.Bounds();
+        rect->right = rect->left + static_cast<LONG>(std::ceil(bounds.width));
+        rect->bottom = rect->top + static_cast<LONG>(std::ceil(bounds.height));
+        return static_cast<int>(std::ceil(bounds.height));
+    }
     if (box.width <= 0 || box.height <= 0)
         return 0;
     TextLayout layout(platform::GbkToUtf8(std::string_view(text, length)), FontOf(font->spec), options, box);

@@ -63,6 +63,12 @@ HBRUSH DefaultControlBrush()
     return brush;
 }
 
+HBRUSH DefaultEditBrush()
+{
+    static HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
+    return brush;
+}
+
 LRESULT SetCursorDefault(HWND window, WPARAM wParam, LPARAM lParam)
 {
     if (GetWindowLong(window, GWL_STYLE) & WS_CHILD) {
@@ -193,8 +199,9 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLORSTATIC: {
         HDC dc = reinterpret_cast<HDC>(wParam);
         SetTextColor(dc, RGB(0, 0, 0));
-        SetBkColor(dc, message == WM_CTLCOLOREDIT ? RGB(255, 255, 255) : RGB(240, 240, 240));
-        return reinterpret_cast<LRESULT>(DefaultControlBrush());
+        bool edit = message == WM_CTLCOLOREDIT;
+        SetBkColor(dc, edit ? RGB(255, 255, 255) : RGB(240, 240, 240));
+        return reinterpret_cast<LRESULT>(edit ? DefaultEditBrush() : DefaultControlBrush());
     }
     case WM_CLOSE:
         DestroyWindow(window);

@@ -1,6 +1,9 @@
 #include "platform/window/Controls.h"
 
+#include "platform/window/CommonControls.h"
+#include "platform/window/ControlState.h"
 #include "platform/window/Dialog.h"
+#include "platform/window/EditControl.h"
 #include "platform/window/Input.h"
 #include "platform/window/Window.h"
 
@@ -10,6 +13,11 @@ namespace platform::window {
 
 WNDPROC ButtonProcedure();
 WNDPROC StaticProcedure();
+WNDPROC EditProcedure();
+WNDPROC TextBoxProcedure();
+WNDPROC ProgressProcedure();
+WNDPROC TreeViewProcedure();
+WNDPROC ToolTipProcedure();
 
 void EnsureSystemClasses()
 {
@@ -20,18 +28,26 @@ void EnsureSystemClasses()
             WNDPROC procedure;
             UINT style;
             int extra;
+            LPCSTR cursor;
         };
         const Entry entries[] = {
-            { "#32770", DefDlgProc, CS_DBLCLKS | CS_SAVEBITS, 30 },
-            { "Button", ButtonProcedure(), CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 0 },
-            { "Static", StaticProcedure(), CS_HREDRAW | CS_VREDRAW, 0 },
+            { "#32770", DefDlgProc, CS_DBLCLKS | CS_SAVEBITS, 30, IDC_ARROW },
+            { "Button", ButtonProcedure(), CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 0, IDC_ARROW },
+            { "Static", StaticProcedure(), CS_HREDRAW | CS_VREDRAW, 0, IDC_ARROW },
+            { "Edit", EditProcedure(), CS_DBLCLKS, kControlStateBytes, IDC_IBEAM },
+            { RICHEDIT_CLASSA, TextBoxProcedure(), CS_DBLCLKS, kControlStateBytes, IDC_IBEAM },
+            { PROGRESS_CLASSA, ProgressProcedure(), CS_HREDRAW | CS_VREDRAW, kControlStateBytes, IDC_ARROW },
+            // No CS_DBLCLKS: two quick clicks on a check box are two clicks.
+            { WC_TREEVIEWA, TreeViewProcedure(), CS_HREDRAW | CS_VREDRAW, kControlStateBytes, IDC_ARROW },
+            { TOOLTIPS_CLASSA, ToolTipProcedure(), CS_SAVEBITS, kControlStateBytes, IDC_ARROW },
+            { "ScrollBar", DefWindowProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 0, IDC_ARROW },
         };
         for (const Entry& entry : entries) {
             WNDCLASS info {};
             info.style = entry.style;
             info.lpfnWndProc = entry.procedure;
             info.cbWndExtra = entry.extra;
-            info.hCursor = LoadCursor(nullptr, IDC_ARROW);
+            info.hCursor = LoadCursor(nullptr, entry.cursor);
             info.lpszClassName = entry.name;
             RegisterClass(&info);
         }
@@ -39,3 +55,9 @@ void EnsureSystemClasses()
 }
 
 } // namespace platform::window
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX*)
+{
+    platform::window::EnsureSystemClasses();
+    return TRUE;
+}
