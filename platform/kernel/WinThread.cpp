@@ -1,6 +1,7 @@
 #include "platform/kernel/WinThread.h"
 
 #include "platform/kernel/KernelObject.h"
+#include "platform/resources/ModuleState.h"
 
 #include <atomic>
 #include <memory>
@@ -17,6 +18,9 @@ struct WorkerStart {
     CWinThread* thread;
     AFX_THREADPROC proc;
     LPVOID parameter;
+    // The starter's module, so that the worker finds that module's
+    // resources.
+    platform::resources::ModuleState* module;
     // Opened once the creator has filled in the thread's handle and id, so
     // that a worker ending at once never deletes a half-made object.
     std::atomic<bool> ready { false };
@@ -26,6 +30,7 @@ DWORD RunWorker(LPVOID parameter)
 {
     std::unique_ptr<WorkerStart> start(static_cast<WorkerStart*>(parameter));
     start->ready.wait(false, std::memory_order_acquire);
+    platform::resources::InheritModuleState(start->module);
     UINT result = start->proc(start->parameter);
     if (start->thread->m_bAutoDelete)
         delete start->thread;
@@ -43,6 +48,7 @@ CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID parameter, int, UINT, DWO
     start->thread = thread.get();
     start->proc = proc;
     start->parameter = parameter;
+    start->module = platform::resources::CurrentModuleState();
     WorkerStart* handedOver = start.get();
     DWORD id = 0;
     HANDLE handle = CreateThread(nullptr, 0, RunWorker, handedOver, 0, &id);

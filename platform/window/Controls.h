@@ -35,6 +35,10 @@ constexpr DWORD SS_OWNERDRAW = 0xD;
 constexpr DWORD SS_TYPEMASK = 0x1F;
 constexpr DWORD SS_NOTIFY = 0x100;
 constexpr WORD STN_CLICKED = 0;
+// An icon static's icon (the caller keeps owning it); both answer the
+// previous or current icon.
+constexpr UINT STM_SETICON = 0x0170;
+constexpr UINT STM_GETICON = 0x0171;
 
 constexpr UINT ODT_BUTTON = 4;
 constexpr UINT ODT_STATIC = 5;

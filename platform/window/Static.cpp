@@ -10,6 +10,9 @@ namespace platform::window {
 
 namespace {
 
+// The extra slot holding an icon static's icon.
+constexpr int kIconSlot = 0;
+
 DWORD TypeOf(HWND control)
 {
     return static_cast<DWORD>(GetWindowLong(control, GWL_STYLE)) & SS_TYPEMASK;
@@ -33,7 +36,10 @@ void Paint(HWND control)
         item.hDC = dc;
         item.rcItem = client;
         SendMessage(parent, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
-    } else if (TypeOf(control) != SS_ICON) {
+    } else if (TypeOf(control) == SS_ICON) {
+        if (HICON icon = reinterpret_cast<HICON>(GetWindowLongPtr(control, kIconSlot)))
+            DrawIcon(dc, 0, 0, icon);
+    } else {
         if (HFONT font = reinterpret_cast<HFONT>(SendMessage(control, WM_GETFONT, 0, 0)))
             SelectObject(dc, font);
         // The parent chooses colours and background (a null brush keeps
@@ -70,6 +76,13 @@ LRESULT StaticProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
         InvalidateRect(control, nullptr, TRUE);
         return result;
     }
+    case STM_SETICON: {
+        LRESULT previous = SetWindowLongPtr(control, kIconSlot, static_cast<LONG_PTR>(wParam));
+        InvalidateRect(control, nullptr, TRUE);
+        return previous;
+    }
+    case STM_GETICON:
+        return GetWindowLongPtr(control, kIconSlot);
     case WM_ERASEBKGND:
         return TRUE;
     case WM_PAINT:

@@ -1,0 +1,40 @@
+#pragma once
+
+// Thin wrappers of the standard button and static controls. An owner-drawn
+// control's WM_DRAWITEM, sent to its parent, comes back to its object's
+// DrawItem when the parent is a framework window.
+
+#include "platform/window/Controls.h"
+#include "platform/window/framework/CWnd.h"
+
+class CButton : public CWnd {
+public:
+    BOOL Create(LPCSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+
+    int GetCheck() const;
+    void SetCheck(int check);
+    UINT GetState() const;
+    void SetState(BOOL pushed);
+    // The style bits of the button's own (the low 16 bits).
+    UINT GetButtonStyle() const;
+    void SetButtonStyle(UINT style, BOOL redraw = TRUE);
+
+    virtual void DrawItem(LPDRAWITEMSTRUCT drawItem);
+
+protected:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+};
+
+class CStatic : public CWnd {
+public:
+    BOOL Create(LPCSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
+
+    // The icon of an SS_ICON static; the caller keeps owning it.
+    HICON SetIcon(HICON icon);
+    HICON GetIcon() const;
+
+    virtual void DrawItem(LPDRAWITEMSTRUCT drawItem);
+
+protected:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+};
