@@ -1,5 +1,7 @@
 #include "platform/window/framework/CButton.h"
 
+void COwnerDrawnControl::DrawItem(LPDRAWITEMSTRUCT) {}
+
 BOOL CButton::Create(LPCSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     return CWnd::Create("Button", caption, style, rect, parent, id);
@@ -37,9 +39,7 @@ void CButton::SetButtonStyle(UINT style, BOOL redraw)
         Invalidate();
 }
 
-void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
-
-BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+BOOL COwnerDrawnControl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     if (message != WM_DRAWITEM)
         return CWnd::OnChildNotify(message, wParam, lParam, result);
@@ -60,14 +60,4 @@ HICON CStatic::SetIcon(HICON icon)
 HICON CStatic::GetIcon() const
 {
     return reinterpret_cast<HICON>(SendMessage(STM_GETICON));
-}
-
-void CStatic::DrawItem(LPDRAWITEMSTRUCT) {}
-
-BOOL CStatic::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
-    if (message != WM_DRAWITEM)
-        return CWnd::OnChildNotify(message, wParam, lParam, result);
-    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    return TRUE;
 }

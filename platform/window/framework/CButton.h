@@ -7,7 +7,11 @@
 #include "platform/window/Controls.h"
 #include "platform/window/framework/CWnd.h"
 
-class CButton : public CWnd {
+// What both share: WM_DRAWITEM comes back to DrawItem.
+class COwnerDrawnControl : public CWnd {
+public:};
+
+class CButton : public COwnerDrawnControl {
 public:
     BOOL Create(LPCSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
@@ -18,23 +22,13 @@ public:
     // The style bits of the button's own (the low 16 bits).
     UINT GetButtonStyle() const;
     void SetButtonStyle(UINT style, BOOL redraw = TRUE);
-
-    virtual void DrawItem(LPDRAWITEMSTRUCT drawItem);
-
-protected:
-    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };
 
-class CStatic : public CWnd {
+class CStatic : public COwnerDrawnControl {
 public:
     BOOL Create(LPCSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
 
     // The icon of an SS_ICON static; the caller keeps owning it.
     HICON SetIcon(HICON icon);
     HICON GetIcon() const;
-
-    virtual void DrawItem(LPDRAWITEMSTRUCT drawItem);
-
-protected:
-    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };
