@@ -32,31 +32,18 @@ int CopyText(const std::string& text, LPSTR out, int size)
 void SendDestroyMessages(HWND window)
 {
     CallProcedure(window, WM_DESTROY, 0, 0);
-    std::vector<HWND> children;
-    {
-        WindowSystem& system = WindowSystem::Get();
-        std::lock_guard guard(system.Lock());
-        if (WindowRecord* record = system.FindLocked(window))
-            children = record->children;
-    }
-    for (HWND child : children)
+    for (HWND child : ChildrenInCreationOrder(window))
         SendDestroyMessages(child);
 }
 
 void SendNcDestroyMessages(HWND window)
 {
-    std::vector<HWND> children;
-    WindowSystem& system = WindowSystem::Get();
-    {
-        std::lock_guard guard(system.Lock());
-        if (WindowRecord* record = system.FindLocked(window))
-            children = record->children;
-    }
-    for (HWND child : children)
+    for (HWND child : ChildrenInCreationOrder(window))
         SendNcDestroyMessages(child);
     CallProcedure(window, WM_NCDESTROY, 0, 0);
     HRGN region = nullptr;
     {
+        WindowSystem& system = WindowSystem::Get();
         std::lock_guard guard(system.Lock());
         if (WindowRecord* record = system.FindLocked(window)) {
             region = record->windowRegion;
@@ -89,34 +76,25 @@ std::function<void(HWND)> SetCreationHook(std::function<void(HWND)> hook)
 
 void* BoundObject(HWND window)
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    WindowRecord* record = system.FindLocked(window);
-    return record ? record->object : nullptr;
+    return WithWindowRecord(window, static_cast<void*>(nullptr), [](WindowRecord& record) { return record.object; });
 }
 
 void BindObject(HWND window, void* object)
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    if (WindowRecord* record = system.FindLocked(window))
-        record->object = object;
+    WithWindowRecord(window, false, [object](WindowRecord& record) {
+        record.object = object;
+        return true;
+    });
 }
 
 std::vector<HWND> ChildrenInCreationOrder(HWND window)
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    WindowRecord* record = system.FindLocked(window);
-    return record ? record->children : std::vector<HWND>();
+    return WithWindowRecord(window, std::vector<HWND>(), [](WindowRecord& record) { return record.children; });
 }
 
 size_t PendingSendsForTesting(HWND window)
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    WindowRecord* record = system.FindLocked(window);
-    return record ? record->queue->incoming.size() : 0;
+    return WithWindowRecord(window, size_t { 0 }, [](WindowRecord& record) { return record.queue->incoming.size(); });
 }
 
 } // namespace platform::window
@@ -389,38 +367,27 @@ namespace platform::window {
 
 int CopyWindowText(HWND window, LPSTR text, int size)
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    WindowRecord* record = system.FindLocked(window);
-    return record ? CopyText(record->text, text, size) : 0;
+    return WithWindowRecord(window, 0, [&](WindowRecord& record) { return CopyText(record.text, text, size); });
 }
 
 int StoredTextLength(HWND window)
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    WindowRecord* record = system.FindLocked(window);
-    return record ? static_cast<int>(record->text.size()) : 0;
+    return WithWindowRecord(window, 0, [](WindowRecord& record) { return static_cast<int>(record.text.size()); });
 }
 
 void StoreWindowText(HWND window, LPCSTR text)
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    if (WindowRecord* record = system.FindLocked(window))
-        record->text = text ? text : "";
+    WithWindowRecord(window, false, [text](WindowRecord& record) {
+        record.text = text ? text : "";
+        return true;
+    });
 }
 
 } // namespace platform::window
 
 HWND GetParent(HWND window)
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    WindowRecord* record = system.FindLocked(window);
-    if (!record)
-        return nullptr;
-    return record->parent ? record->parent : record->owner;
+    return WithWindowRecord(window, HWND {}, [](WindowRecord& record) { return record.parent ? record.parent : record.owner; });
 }
 
 HWND SetParent(HWND window, HWND newParent)
@@ -441,28 +408,25 @@ HWND SetParent(HWND window, HWND newParent)
 
 HWND GetAncestor(HWND window, UINT flags)
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    WindowRecord* record = system.FindLocked(window);
-    if (!record)
-        return nullptr;
-    switch (flags) {
-    case GA_PARENT:
-        return record->parent;
-    case GA_ROOT:
-        return TopLevelOfLocked(system, window);
-    case GA_ROOTOWNER: {
-        HWND root = TopLevelOfLocked(system, window);
-        while (WindowRecord* top = system.FindLocked(root)) {
-            if (!top->owner)
-                break;
-            root = TopLevelOfLocked(system, top->owner);
+    return WithWindowRecord(window, HWND {}, [&](WindowSystem& system, WindowRecord& record) -> HWND {
+        switch (flags) {
+        case GA_PARENT:
+            return record.parent;
+        case GA_ROOT:
+            return TopLevelOfLocked(system, window);
+        case GA_ROOTOWNER: {
+            HWND root = TopLevelOfLocked(system, window);
+            while (WindowRecord* top = system.FindLocked(root)) {
+                if (!top->owner)
+                    break;
+                root = TopLevelOfLocked(system, top->owner);
+            }
+            return root;
         }
-        return root;
-    }
-    default:
-        return nullptr;
-    }
+        default:
+            return nullptr;
+        }
+    });
 }
 
 namespace platform::window {
@@ -490,31 +454,28 @@ std::vector<HWND> SiblingsInZOrderLocked(WindowSystem& system, HWND parent)
 
 HWND GetWindow(HWND window, UINT command)
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    WindowRecord* record = system.FindLocked(window);
-    if (!record)
-        return nullptr;
-    if (command == GW_OWNER)
-        return record->owner;
-    if (command == GW_CHILD) {
-        std::vector<HWND> children = SiblingsInZOrderLocked(system, window);
-        return record->children.empty() || children.empty() ? nullptr : children.front();
-    }
-    std::vector<HWND> siblings = SiblingsInZOrderLocked(system, record->parent);
-    auto at = std::find(siblings.begin(), siblings.end(), window);
-    switch (command) {
-    case GW_HWNDFIRST:
-        return siblings.front();
-    case GW_HWNDLAST:
-        return siblings.back();
-    case GW_HWNDNEXT:
-        return at + 1 < siblings.end() ? *(at + 1) : nullptr;
-    case GW_HWNDPREV:
-        return at > siblings.begin() ? *(at - 1) : nullptr;
-    default:
-        return nullptr;
-    }
+    return WithWindowRecord(window, HWND {}, [&](WindowSystem& system, WindowRecord& record) -> HWND {
+        if (command == GW_OWNER)
+            return record.owner;
+        if (command == GW_CHILD) {
+            std::vector<HWND> children = SiblingsInZOrderLocked(system, window);
+            return record.children.empty() || children.empty() ? nullptr : children.front();
+        }
+        std::vector<HWND> siblings = SiblingsInZOrderLocked(system, record.parent);
+        auto at = std::find(siblings.begin(), siblings.end(), window);
+        switch (command) {
+        case GW_HWNDFIRST:
+            return siblings.front();
+        case GW_HWNDLAST:
+            return siblings.back();
+        case GW_HWNDNEXT:
+            return at + 1 < siblings.end() ? *(at + 1) : nullptr;
+        case GW_HWNDPREV:
+            return at > siblings.begin() ? *(at - 1) : nullptr;
+        default:
+            return nullptr;
+        }
+    });
 }
 
 BOOL IsChild(HWND parent, HWND window)
@@ -532,25 +493,19 @@ BOOL IsChild(HWND parent, HWND window)
 
 HWND GetDlgItem(HWND dialog, int id)
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    WindowRecord* record = system.FindLocked(dialog);
-    if (!record)
+    return WithWindowRecord(dialog, HWND {}, [id](WindowSystem& system, WindowRecord& record) -> HWND {
+        for (HWND child : record.children) {
+            WindowRecord* childRecord = system.FindLocked(child);
+            if (childRecord && static_cast<int>(childRecord->id) == id)
+                return child;
+        }
         return nullptr;
-    for (HWND child : record->children) {
-        WindowRecord* childRecord = system.FindLocked(child);
-        if (childRecord && static_cast<int>(childRecord->id) == id)
-            return child;
-    }
-    return nullptr;
+    });
 }
 
 int GetDlgCtrlID(HWND window)
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    WindowRecord* record = system.FindLocked(window);
-    return record && record->parent ? static_cast<int>(record->id) : 0;
+    return WithWindowRecord(window, 0, [](WindowRecord& record) { return record.parent ? static_cast<int>(record.id) : 0; });
 }
 
 HWND GetDesktopWindow()
@@ -651,8 +606,5 @@ BOOL EnableWindow(HWND window, BOOL enable)
 
 BOOL IsWindowEnabled(HWND window)
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    WindowRecord* record = system.FindLocked(window);
-    return record && !(record->style & WS_DISABLED);
+    return WithWindowRecord(window, FALSE, [](WindowRecord& record) { return record.style & WS_DISABLED ? FALSE : TRUE; });
 }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -169,6 +170,24 @@ private:
     std::uint64_t m_zCounter = 0;
     UINT m_nextMessage = 0xC000;
 };
+
+// Runs `use` on the record of `window` under the window system's lock and
+// returns what it returns; `missing` when the window is not alive. `use`
+// takes the record, or the system and the record when it needs other
+// windows too; it must not call out (procedures, hooks, sends).
+template<typename Result, typename Use>
+Result WithWindowRecord(HWND window, Result missing, Use&& use)
+{
+    WindowSystem& system = WindowSystem::Get();
+    std::lock_guard guard(system.Lock());
+    WindowRecord* record = system.FindLocked(window);
+    if (!record)
+        return missing;
+    if constexpr (std::is_invocable_v<Use&, WindowSystem&, WindowRecord&>)
+        return use(system, *record);
+    else
+        return use(*record);
+}
 
 DWORD CurrentThreadId();
 // ASCII lower case, for class and message names.
