@@ -8,6 +8,7 @@
 #include "platform/window/WindowInternals.h"
 
 #include <algorithm>
+#include <optional>
 
 using namespace platform::window;
 
@@ -113,53 +114,52 @@ void ReleaseWindowRegion(HRGN region)
 
 } // namespace platform::window
 
+namespace {
+
+// The screen position of `window`'s client origin; empty for a dead window.
+std::optional<POINT> ClientOrigin(HWND window)
+{
+    return WithWindowRecord(window, std::optional<POINT>(),
+        [](WindowSystem& system, WindowRecord& record) -> std::optional<POINT> { return ClientOriginLocked(system, record); });
+}
+
+} // namespace
+
 BOOL GetWindowRect(HWND window, LPRECT rect)
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    WindowRecord* record = system.FindLocked(window);
-    if (!record || !rect)
-        return FALSE;
-    *rect = ScreenRectLocked(system, *record);
-    return TRUE;
+    return rect && WithWindowRecord(window, false, [rect](WindowSystem& system, WindowRecord& record) {
+        *rect = ScreenRectLocked(system, record);
+        return true;
+    });
 }
 
 BOOL GetClientRect(HWND window, LPRECT rect)
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    WindowRecord* record = system.FindLocked(window);
-    if (!record || !rect)
-        return FALSE;
-    int width = Width(record->rect) - record->insets.left - record->insets.right;
-    int height = Height(record->rect) - record->insets.top - record->insets.bottom;
-    *rect = { 0, 0, std::max(width, 0), std::max(height, 0) };
-    return TRUE;
+    return rect && WithWindowRecord(window, false, [rect](WindowRecord& record) {
+        int width = Width(record.rect) - record.insets.left - record.insets.right;
+        int height = Height(record.rect) - record.insets.top - record.insets.bottom;
+        *rect = { 0, 0, std::max(width, 0), std::max(height, 0) };
+        return true;
+    });
 }
 
 BOOL ScreenToClient(HWND window, LPPOINT point)
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    WindowRecord* record = system.FindLocked(window);
-    if (!record || !point)
+    std::optional<POINT> origin = point ? ClientOrigin(window) : std::nullopt;
+    if (!origin)
         return FALSE;
-    POINT origin = ClientOriginLocked(system, *record);
-    point->x -= origin.x;
-    point->y -= origin.y;
+    point->x -= origin->x;
+    point->y -= origin->y;
     return TRUE;
 }
 
 BOOL ClientToScreen(HWND window, LPPOINT point)
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    WindowRecord* record = system.FindLocked(window);
-    if (!record || !point)
+    std::optional<POINT> origin = point ? ClientOrigin(window) : std::nullopt;
+    if (!origin)
         return FALSE;
-    POINT origin = ClientOriginLocked(system, *record);
-    point->x += origin.x;
-    point->y += origin.y;
+    point->x += origin->x;
+    point->y += origin->y;
     return TRUE;
 }
 
@@ -406,10 +406,7 @@ BOOL ShowWindow(HWND window, int command)
 
 BOOL IsWindowVisible(HWND window)
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    WindowRecord* record = system.FindLocked(window);
-    return record && IsVisibleLocked(system, *record);
+    return WithWindowRecord(window, false, [](WindowSystem& system, WindowRecord& record) { return IsVisibleLocked(system, record); });
 }
 
 BOOL IsIconic(HWND window)

@@ -197,24 +197,27 @@ void DetachDCsLocked(WindowRecord& record)
 
 std::shared_ptr<platform::gfx::Surface> SurfaceOfWindow(HWND window)
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    WindowRecord* record = system.FindLocked(window);
-    return record ? SurfaceOfLocked(system, *record) : nullptr;
+    return WithWindowRecord(window, std::shared_ptr<platform::gfx::Surface>(),
+        [](WindowSystem& system, WindowRecord& record) { return SurfaceOfLocked(system, record); });
 }
 
 } // namespace platform::window
 
+namespace {
+
+BOOL InvalidateArea(HWND window, Region area, BOOL erase)
+{
+    return WithWindowRecord(window, FALSE, [&](WindowSystem& system, WindowRecord& record) {
+        InvalidateLocked(system, record, std::move(area), erase, false);
+        return TRUE;
+    });
+}
+
+} // namespace
+
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase)
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    WindowRecord* record = system.FindLocked(window);
-    if (!record)
-        return FALSE;
-    Region region(rect ? *rect : RECT { 0, 0, 0x7FFF, 0x7FFF });
-    InvalidateLocked(system, *record, std::move(region), erase, false);
-    return TRUE;
+    return InvalidateArea(window, Region(rect ? *rect : RECT { 0, 0, 0x7FFF, 0x7FFF }), erase);
 }
 
 BOOL InvalidateRgn(HWND window, HRGN region, BOOL erase)
@@ -222,37 +225,25 @@ BOOL InvalidateRgn(HWND window, HRGN region, BOOL erase)
     Region copy(RECT { 0, 0, 0x7FFF, 0x7FFF });
     if (region && !platform::gfx::CopyRegion(region, copy))
         return FALSE;
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    WindowRecord* record = system.FindLocked(window);
-    if (!record)
-        return FALSE;
-    InvalidateLocked(system, *record, std::move(copy), erase, false);
-    return TRUE;
+    return InvalidateArea(window, std::move(copy), erase);
 }
 
 BOOL ValidateRect(HWND window, const RECT* rect)
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    WindowRecord* record = system.FindLocked(window);
-    if (!record)
-        return FALSE;
-    Region region(rect ? *rect : RECT {});
-    ValidateLocked(system, *record, rect ? &region : nullptr, false);
-    return TRUE;
+    return WithWindowRecord(window, FALSE, [rect](WindowSystem& system, WindowRecord& record) {
+        Region region(rect ? *rect : RECT {});
+        ValidateLocked(system, record, rect ? &region : nullptr, false);
+        return TRUE;
+    });
 }
 
 BOOL GetUpdateRect(HWND window, LPRECT rect, BOOL)
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    WindowRecord* record = system.FindLocked(window);
-    if (!record)
-        return FALSE;
-    if (rect)
-        *rect = record->update.Bounds();
-    return !record->update.IsEmpty();
+    return WithWindowRecord(window, FALSE, [rect](WindowRecord& record) {
+        if (rect)
+            *rect = record.update.Bounds();
+        return record.update.IsEmpty() ? FALSE : TRUE;
+    });
 }
 
 BOOL UpdateWindow(HWND window)
