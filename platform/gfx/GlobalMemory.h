@@ -11,6 +11,8 @@
 
 constexpr UINT GMEM_FIXED = 0x0000;
 constexpr UINT GMEM_MOVEABLE = 0x0002;
+// Blocks handed to the clipboard; every block is shareable here.
+constexpr UINT GMEM_DDESHARE = 0x2000;
 
 // Null for a size of 0 or beyond what can be allocated.
 HGLOBAL GlobalAlloc(UINT flags, size_t size);
