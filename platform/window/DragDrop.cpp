@@ -3,6 +3,7 @@
 #include "platform/gfx/GlobalMemory.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/Input.h"
+#include "platform/window/LayerClass.h"
 #include "platform/window/Window.h"
 
 #include <cstring>
@@ -91,13 +92,7 @@ LRESULT RelayProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 HWND RelayOfThisThread()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        WNDCLASS info {};
-        info.lpfnWndProc = RelayProcedure;
-        info.lpszClassName = kRelayClass;
-        RegisterClass(&info);
-    });
+    RegisterLayerClass(kRelayClass, RelayProcedure, 0);
     thread_local HWND relay = nullptr;
     if (!IsWindow(relay))
         relay = CreateWindowEx(0, kRelayClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);

@@ -5,6 +5,7 @@
 #include "platform/kernel/Thread.h"
 #include "platform/window/Geometry.h"
 #include "platform/window/Input.h"
+#include "platform/window/LayerClass.h"
 #include "platform/window/MenuInternals.h"
 #include "platform/window/Painting.h"
 #include "platform/window/Window.h"
@@ -264,19 +265,6 @@ LRESULT MenuProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void RegisterMenuClass()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        WNDCLASS info {};
-        info.style = CS_SAVEBITS;
-        info.lpfnWndProc = MenuProcedure;
-        info.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        info.lpszClassName = kMenuClass;
-        RegisterClass(&info);
-    });
-}
-
 // Rows in client coordinates and the menu's size.
 SIZE LayOut(Tracking& tracking)
 {
@@ -396,7 +384,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         return FALSE;
     if (AlreadyTracking(thread))
         return FALSE;
-    RegisterMenuClass();
+    RegisterLayerClass(kMenuClass, MenuProcedure, CS_SAVEBITS);
     auto tracking = std::make_shared<Tracking>();
     tracking->owner = owner;
     tracking->flags = flags;

@@ -1,6 +1,7 @@
 #include "platform/window/Menu.h"
 
 #include "TestWindows.h"
+#include "WatcherScope.h"
 #include "platform/base/CodePage.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/window/Automation.h"
@@ -25,11 +26,7 @@ using platform::window::SetMenuWatcher;
 
 namespace {
 
-class WatcherScope {
-public:
-    explicit WatcherScope(platform::window::MenuWatcher watcher) { SetMenuWatcher(std::move(watcher)); }
-    ~WatcherScope() { SetMenuWatcher(nullptr); }
-};
+using MenuWatcherScope = testing_windows::WatcherScope<platform::window::MenuWatcher, SetMenuWatcher>;
 
 // The tool panel's item menu for an archive tool without its files: two
 // greyed items without commands, a separator, then bitmap items.
@@ -106,7 +103,7 @@ TEST(Menus, AutomationSeesTheTrackedMenuAndPicksOnlySelectableItems)
         std::vector<MenuItemInfo> seen;
         bool greyedPicked = true;
         bool separatorPicked = true;
-        WatcherScope scope([&](HWND menuWindow) {
+        MenuWatcherScope scope([&](HWND menuWindow) {
             seen = OpenMenuItems(menuWindow);
             greyedPicked = PickMenuItem(menuWindow, 0);
             separatorPicked = PickMenuItem(menuWindow, 99999);
@@ -170,7 +167,7 @@ TEST(Menus, InjectedInputDrivesTheMenuLoop)
         HWND owner = MakeWindow(WS_POPUP | WS_VISIBLE, { 0, 0, 400, 300 });
         SetActiveWindow(owner);
         HMENU menu = ItemMenu(nullptr);
-        WatcherScope scope([&](HWND menuWindow) { c.input(menuWindow); });
+        MenuWatcherScope scope([&](HWND menuWindow) { c.input(menuWindow); });
         EXPECT_EQ(TrackPopupMenu(menu, TPM_LEFTBUTTON | TPM_RETURNCMD, 50, 40, 0, owner, nullptr), c.expected);
         DestroyMenu(menu);
         DestroyWindow(owner);
@@ -205,7 +202,7 @@ TEST(Menus, TrackingRefusesBadMenusOwnersAndNesting)
     other.join();
     EXPECT_FALSE(TrackPopupMenu(menu, TPM_RETURNCMD, 0, 0, 0, foreign, nullptr));
     BOOL nested = TRUE;
-    WatcherScope scope([&](HWND menuWindow) {
+    MenuWatcherScope scope([&](HWND menuWindow) {
         nested = TrackPopupMenu(menu, TPM_RETURNCMD, 0, 0, 0, owner, nullptr);
         DismissMenu(menuWindow);
     });

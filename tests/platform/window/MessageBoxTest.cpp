@@ -1,6 +1,7 @@
 #include "platform/window/MessageBox.h"
 
 #include "TestWindows.h"
+#include "WatcherScope.h"
 #include "platform/base/CodePage.h"
 #include "platform/window/Automation.h"
 #include "platform/window/Dialog.h"
@@ -23,12 +24,7 @@ namespace {
 
 constexpr UINT kPing = WM_USER + 61;
 
-// Sets a watcher for the scope of one test.
-class WatcherScope {
-public:
-    explicit WatcherScope(platform::window::MessageBoxWatcher watcher) { SetMessageBoxWatcher(std::move(watcher)); }
-    ~WatcherScope() { SetMessageBoxWatcher(nullptr); }
-};
+using BoxWatcherScope = testing_windows::WatcherScope<platform::window::MessageBoxWatcher, SetMessageBoxWatcher>;
 
 HWND WaitForBox()
 {
@@ -68,7 +64,7 @@ TEST(MessageBoxes, AnswersFromTheBoxThreadGiveThePressedButton)
         std::vector<int> seenButtons;
         bool ownerEnabled = true;
         bool refusedAnswered = true;
-        WatcherScope scope([&](HWND box) {
+        BoxWatcherScope scope([&](HWND box) {
             seenText = MessageBoxText(box);
             char caption[64] = {};
             GetWindowText(box, caption, sizeof(caption));
@@ -132,7 +128,7 @@ TEST(MessageBoxes, TheBoxLoopServesASendFromAnotherThread)
 TEST(MessageBoxes, AnUnknownButtonSetShowsNothing)
 {
     bool shown = false;
-    WatcherScope scope([&](HWND) { shown = true; });
+    BoxWatcherScope scope([&](HWND) { shown = true; });
     EXPECT_EQ(MessageBox(nullptr, "text", "caption", 0x7), 0);
     EXPECT_FALSE(shown);
     EXPECT_FALSE(AnswerMessageBox(nullptr, IDOK));
