@@ -9,7 +9,12 @@
 
 // What both share: WM_DRAWITEM comes back to DrawItem.
 class COwnerDrawnControl : public CWnd {
-public:};
+public:
+    virtual void DrawItem(LPDRAWITEMSTRUCT drawItem);
+
+protected:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+};
 
 class CButton : public COwnerDrawnControl {
 public:
