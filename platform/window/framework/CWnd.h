@@ -59,11 +59,11 @@ public:
     // A null class means the framework's default class (CS_DBLCLKS,
     // CS_HREDRAW, CS_VREDRAW, arrow cursor, no background brush). `idOrMenu`
     // is a child's control id. FALSE when the window was not made.
-    virtual BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+    BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
         int height, HWND parent, UINT_PTR idOrMenu, LPVOID param = nullptr);
     BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
         UINT id, LPVOID param = nullptr);
-    virtual BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id);
     virtual BOOL DestroyWindow();
 
     // Takes over an existing window: PreSubclassWindow, then the object's
