@@ -48,14 +48,7 @@ bool Matches(HWND window, const std::string& className, const std::string& text,
         return false;
     if (id != -1 && GetDlgCtrlID(window) != id)
         return false;
-    if (!text.empty()) {
-        WindowSystem& system = WindowSystem::Get();
-        std::lock_guard guard(system.Lock());
-        WindowRecord* record = system.FindLocked(window);
-        if (!record || record->text != text)
-            return false;
-    }
-    return true;
+    return text.empty() || WithWindowRecord(window, false, [&text](WindowRecord& record) { return record.text == text; });
 }
 
 HWND Search(const std::vector<HWND>& windows, const std::string& className, const std::string& text, int id)
@@ -79,13 +72,7 @@ void PaintSurfaceAt(cairo_t* cr, HWND window, const platform::gfx::Surface& surf
 {
     cairo_save(cr);
     platform::gfx::Region shape;
-    HRGN region = nullptr;
-    {
-        WindowSystem& system = WindowSystem::Get();
-        std::lock_guard guard(system.Lock());
-        if (WindowRecord* record = system.FindLocked(window))
-            region = record->windowRegion;
-    }
+    HRGN region = WithWindowRecord(window, HRGN {}, [](WindowRecord& record) { return record.windowRegion; });
     if (region && platform::gfx::CopyRegion(region, shape)) {
         for (const RECT& r : shape.Rects())
             cairo_rectangle(cr, rect.left + r.left, rect.top + r.top, r.right - r.left, r.bottom - r.top);

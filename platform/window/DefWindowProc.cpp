@@ -49,12 +49,7 @@ LRESULT HitTest(HWND window, LPARAM lParam)
 
 WNDCLASS ClassOf(HWND window)
 {
-    WNDCLASS info {};
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    if (WindowRecord* record = system.FindLocked(window))
-        info = record->windowClass->info;
-    return info;
+    return WithWindowRecord(window, WNDCLASS {}, [](WindowRecord& record) { return record.windowClass->info; });
 }
 
 HBRUSH DefaultControlBrush()

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 using namespace platform::window;
 
@@ -158,16 +159,7 @@ void UpdateHover(HWND target, bool inClient)
     if (previous == now)
         return;
     t_routing.hover = now;
-    WindowSystem& system = WindowSystem::Get();
-    bool post = false;
-    {
-        std::lock_guard guard(system.Lock());
-        WindowRecord* record = system.FindLocked(previous);
-        if (record && record->trackLeave) {
-            record->trackLeave = false;
-            post = true;
-        }
-    }
+    bool post = WithWindowRecord(previous, false, [](WindowRecord& record) { return std::exchange(record.trackLeave, false); });
     if (post)
         PostMessage(previous, WM_MOUSELEAVE, 0, 0);
 }
@@ -191,10 +183,7 @@ bool IsDoubleClick(HWND target, UINT message, POINT screen, std::uint64_t now)
 
 UINT ClassStyleOf(HWND window)
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    WindowRecord* record = system.FindLocked(window);
-    return record ? record->windowClass->info.style : 0;
+    return WithWindowRecord(window, UINT { 0 }, [](WindowRecord& record) { return record.windowClass->info.style; });
 }
 
 void NotifyAncestorsOfPress(HWND target, UINT message, POINT screen)
@@ -522,15 +511,12 @@ HWND GetFocus()
 
 HWND SetCapture(HWND window)
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    std::shared_ptr<ThreadQueue> queue = system.CurrentQueueLocked();
-    WindowRecord* record = system.FindLocked(window);
-    if (!record || record->queue != queue)
-        return nullptr;
-    HWND previous = queue->capture;
-    queue->capture = window;
-    return previous;
+    return WithWindowRecord(window, HWND {}, [window](WindowSystem& system, WindowRecord& record) -> HWND {
+        std::shared_ptr<ThreadQueue> queue = system.CurrentQueueLocked();
+        if (record.queue != queue)
+            return nullptr;
+        return std::exchange(queue->capture, window);
+    });
 }
 
 BOOL ReleaseCapture()
@@ -576,11 +562,7 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track)
     }
     if (leftAlready) {
         // The pointer is not over the window: the leave is due at once.
-        {
-            std::lock_guard guard(system.Lock());
-            if (WindowRecord* record = system.FindLocked(track->hwndTrack))
-                record->trackLeave = false;
-        }
+        WithWindowRecord(track->hwndTrack, false, [](WindowRecord& record) { return std::exchange(record.trackLeave, false); });
         PostMessage(track->hwndTrack, WM_MOUSELEAVE, 0, 0);
     }
     return TRUE;

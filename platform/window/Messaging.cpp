@@ -203,9 +203,7 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL IsWindow(HWND window)
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    return system.FindLocked(window) != nullptr;
+    return WithWindowRecord(window, FALSE, [](WindowRecord&) { return TRUE; });
 }
 
 BOOL GetMessage(LPMSG message, HWND window, UINT first, UINT last)
@@ -306,12 +304,9 @@ UINT RegisterWindowMessage(LPCSTR name)
 
 DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId)
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    WindowRecord* record = system.FindLocked(window);
-    if (!record)
-        return 0;
-    if (processId)
-        *processId = static_cast<DWORD>(getpid());
-    return record->queue->threadId;
+    return WithWindowRecord(window, DWORD { 0 }, [processId](WindowRecord& record) {
+        if (processId)
+            *processId = static_cast<DWORD>(getpid());
+        return record.queue->threadId;
+    });
 }
