@@ -5,6 +5,7 @@
 #include "platform/window/Input.h"
 #include "platform/window/Painting.h"
 #include "platform/window/WindowHooks.h"
+#include "platform/window/framework/CFrameWnd.h"
 #include "platform/window/framework/FrameworkWindows.h"
 #include "platform/window/framework/TemporaryObjects.h"
 
@@ -17,18 +18,21 @@ namespace {
 
 constexpr const char* kDefaultClass = "AfxWnd";
 
-LPCSTR DefaultClass()
+// The framework's classes: the default window class and the frame-window
+// class, alike but for their names.
+void RegisterFrameworkClasses()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        WNDCLASS windowClass {};
-        windowClass.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-        windowClass.lpfnWndProc = ::DefWindowProc;
-        windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        windowClass.lpszClassName = kDefaultClass;
-        RegisterClass(&windowClass);
+        for (LPCSTR name : { kDefaultClass, AFX_WNDFRAMEORVIEW }) {
+            WNDCLASS windowClass {};
+            windowClass.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+            windowClass.lpfnWndProc = ::DefWindowProc;
+            windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+            windowClass.lpszClassName = name;
+            RegisterClass(&windowClass);
+        }
     });
-    return kDefaultClass;
 }
 
 // A wrapper that neither binds nor destroys the window it stands for.
@@ -157,7 +161,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         // WM_CREATE already reach the object.
         SubclassWindow(window);
     });
-    HWND window = ::CreateWindowEx(exStyle, className != nullptr ? className : DefaultClass(), windowName, style, x, y,
+    RegisterFrameworkClasses();
+    HWND window = ::CreateWindowEx(exStyle, className != nullptr ? className : kDefaultClass, windowName, style, x, y,
         width, height, parent, reinterpret_cast<HMENU>(idOrMenu), nullptr, param);
     platform::window::SetCreationHook(std::move(previous));
     return window != nullptr && m_hWnd == window;

@@ -1,5 +1,7 @@
 #include "platform/window/framework/CWnd.h"
 
+#include "platform/window/framework/CFrameWnd.h"
+
 #include "platform/window/Automation.h"
 #include "platform/window/Controls.h"
 #include "platform/window/framework/FrameworkWindows.h"
@@ -303,6 +305,33 @@ TEST(CWnd, PostNcDestroyMayDeleteTheObjectAndChildrenGoWithTheirParent)
     parent.DestroyWindow();
     EXPECT_TRUE(deleted);
     EXPECT_FALSE(IsWindow(childWindow));
+}
+
+class CCountedFrame : public CFrameWnd {
+public:
+    explicit CCountedFrame(bool* deleted)
+        : m_deleted(deleted)
+    {
+    }
+    ~CCountedFrame() override { *m_deleted = true; }
+
+private:
+    bool* m_deleted;
+};
+
+TEST(CFrameWnd, PopupIsOwnedByTheParentsTopLevelWindowAndFreesItself)
+{
+    CWnd top;
+    ASSERT_TRUE(top.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 100, 100, nullptr, 0));
+    CWnd child;
+    ASSERT_TRUE(child.CreateEx(0, nullptr, "", WS_CHILD, 0, 0, 50, 50, top.m_hWnd, 1));
+    bool deleted = false;
+    auto* tip = new CCountedFrame(&deleted);
+    ASSERT_TRUE(tip->CreateEx(0, AFX_WNDFRAMEORVIEW, nullptr, WS_POPUP, CRect(0, 0, 1, 1), &child, 0));
+    EXPECT_EQ(GetWindow(tip->m_hWnd, GW_OWNER), top.m_hWnd);
+    EXPECT_FALSE(tip->IsWindowVisible());
+    top.DestroyWindow();
+    EXPECT_TRUE(deleted);
 }
 
 TEST(CWnd, FromHandleWrapsForeignWindowsAndBindingIsVisibleFromAnyThread)

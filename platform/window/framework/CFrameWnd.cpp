@@ -1,0 +1,6 @@
+#include "platform/window/framework/CFrameWnd.h"
+
+void CFrameWnd::PostNcDestroy()
+{
+    delete this;
+}
