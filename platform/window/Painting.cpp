@@ -345,12 +345,9 @@ HDC GetWindowDC(HWND window)
 
 int ReleaseDC(HWND window, HDC dc)
 {
-    {
-        WindowSystem& system = WindowSystem::Get();
-        std::lock_guard guard(system.Lock());
-        if (WindowRecord* record = system.FindLocked(window))
-            std::erase_if(record->dcs, [&](const std::pair<HDC, bool>& entry) { return entry.first == dc; });
-    }
+    WithWindowRecord(window, size_t { 0 }, [dc](WindowRecord& record) {
+        return std::erase_if(record.dcs, [dc](const std::pair<HDC, bool>& entry) { return entry.first == dc; });
+    });
     if (platform::gfx::ReleaseSurfaceDC(dc))
         return 1;
     return DeleteDC(dc) ? 1 : 0;

@@ -8,18 +8,28 @@
 
 using namespace platform::window;
 
+namespace {
+
+// Under the lock: the queue that holds `window`'s timers, the calling
+// thread's for a null window; null for a dead window.
+std::shared_ptr<ThreadQueue> TimerQueueLocked(WindowSystem& system, HWND window)
+{
+    if (!window)
+        return system.CurrentQueueLocked();
+    WindowRecord* record = system.FindLocked(window);
+    return record ? record->queue : nullptr;
+}
+
+} // namespace
+
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC callback)
 {
     WindowSystem& system = WindowSystem::Get();
     std::lock_guard guard(system.Lock());
-    std::shared_ptr<ThreadQueue> queue;
-    if (window) {
-        WindowRecord* record = system.FindLocked(window);
-        if (!record)
-            return 0;
-        queue = record->queue;
-    } else {
-        queue = system.CurrentQueueLocked();
+    std::shared_ptr<ThreadQueue> queue = TimerQueueLocked(system, window);
+    if (!queue)
+        return 0;
+    if (!window) {
         // Thread timers get ids of their own, away from window timer ids.
         static UINT_PTR s_nextThreadTimer = 0x7FFF0000;
         id = ++s_nextThreadTimer;
@@ -42,15 +52,9 @@ BOOL KillTimer(HWND window, UINT_PTR id)
 {
     WindowSystem& system = WindowSystem::Get();
     std::lock_guard guard(system.Lock());
-    std::shared_ptr<ThreadQueue> queue;
-    if (window) {
-        WindowRecord* record = system.FindLocked(window);
-        if (!record)
-            return FALSE;
-        queue = record->queue;
-    } else {
-        queue = system.CurrentQueueLocked();
-    }
+    std::shared_ptr<ThreadQueue> queue = TimerQueueLocked(system, window);
+    if (!queue)
+        return FALSE;
     size_t removed = std::erase_if(queue->timers, [&](const Timer& timer) { return timer.window == window && timer.id == id; });
     return removed ? TRUE : FALSE;
 }
