@@ -3,6 +3,7 @@
 #include "TestWindows.h"
 #include "platform/base/Clock.h"
 #include "platform/window/Automation.h"
+#include "platform/window/Dialog.h"
 #include "platform/window/EditControl.h"
 #include "platform/window/Geometry.h"
 #include "platform/window/Input.h"
@@ -359,4 +360,31 @@ TEST_F(Controls, ScrollBarBaseGetsDoubleClicksAndShowsOnRequest)
     EXPECT_TRUE(ShowScrollBar(bar, SB_CTL, TRUE));
     EXPECT_TRUE(IsWindowVisible(bar));
     EXPECT_FALSE(ShowScrollBar(bar, SB_VERT, TRUE));
+}
+
+TEST_F(Controls, TemplateItemsOfEveryControlClassMakeADialog)
+{
+    platform::window::DialogTemplate t;
+    t.style = WS_CHILD | WS_VISIBLE | DS_SETFONT;
+    t.cx = 200;
+    t.cy = 150;
+    t.fontFace = "\xCB\xCE\xCC\xE5";
+    t.fontPointSize = 9;
+    t.items = {
+        { "Edit", 23014, WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0, 5, 5, 80, 12, "query" },
+        { RICHEDIT_CLASSA, 1005, WS_VISIBLE | ES_MULTILINE | ES_READONLY | WS_VSCROLL, 0, 5, 20, 150, 50, "" },
+        { PROGRESS_CLASSA, 12022, 0, 0, 13, 49, 80, 14, "" },
+        { WC_TREEVIEWA, 12004, WS_VISIBLE | WS_BORDER, 0, 7, 80, 150, 60, "" },
+    };
+    HWND dialog = CreateDialogIndirectParam(nullptr, &t, m_top, nullptr, 0);
+    ASSERT_TRUE(dialog);
+    char text[16] = {};
+    GetWindowText(GetDlgItem(dialog, 23014), text, sizeof(text));
+    EXPECT_STREQ(text, "query");
+    // DS_SETFONT reaches the controls.
+    EXPECT_TRUE(SendMessage(GetDlgItem(dialog, 1005), WM_GETFONT, 0, 0));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 12022)));
+    EXPECT_EQ(SendMessage(GetDlgItem(dialog, 12022), PBM_GETPOS, 0, 0), 0);
+    EXPECT_EQ(SendMessage(GetDlgItem(dialog, 12004), TVM_GETCOUNT, 0, 0), 0);
+    DestroyWindow(dialog);
 }
