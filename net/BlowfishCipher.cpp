@@ -1,7 +1,7 @@
 #include "net/BlowfishCipher.h"
 
 #include "net/BlowfishTables.h"
-#include "net/HexDigit.h"
+#include "platform/base/HexDigit.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "net/Utf8Text.h"
 
-#include "net/HexDigit.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/HexDigit.h"
 
 #include <string>
 

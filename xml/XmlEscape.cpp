@@ -1,23 +1,13 @@
 #include "xml/XmlEscape.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/HexDigit.h"
 #include "xml/XmlTokenizer.h"
 #include "xml/XmlUnicode.h"
 
 namespace {
 
 constexpr size_t kLongestReference = 9;
-
-int HexDigit(char ch)
-{
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    return -1;
-}
 
 // The code point of the reference between "&" and ";", 0 when unusable.
 char32_t ReferenceCodePoint(std::string_view reference)
@@ -26,8 +16,8 @@ char32_t ReferenceCodePoint(std::string_view reference)
         return xml::LookupEntity(reference);
     char32_t value = 0;
     if (reference.size() > 1 && (reference[1] == 'x' || reference[1] == 'X')) {
-        for (size_t i = 2; i < reference.size() && HexDigit(reference[i]) >= 0; ++i)
-            value = value * 16 + static_cast<char32_t>(HexDigit(reference[i]));
+        for (size_t i = 2; i < reference.size() && HexDigitValue(reference[i]) >= 0; ++i)
+            value = value * 16 + static_cast<char32_t>(HexDigitValue(reference[i]));
     } else {
         for (size_t i = 1; i < reference.size() && reference[i] >= '0' && reference[i] <= '9'; ++i)
             value = value * 10 + static_cast<char32_t>(reference[i] - '0');

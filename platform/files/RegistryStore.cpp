@@ -1,6 +1,7 @@
 #include "platform/files/RegistryStore.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/HexDigit.h"
 #include "platform/base/LastError.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/IniDocument.h"
@@ -59,25 +60,14 @@ std::string Encode(std::string_view bytes)
     return text;
 }
 
-int HexDigit(char ch)
-{
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    return -1;
-}
-
 // Undoes `Encode`; a "%" without two hex digits stays as it is.
 std::string Decode(std::string_view text)
 {
     std::string bytes;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
-            int high = HexDigit(text[i + 1]);
-            int low = HexDigit(text[i + 2]);
+            int high = HexDigitValue(text[i + 1]);
+            int low = HexDigitValue(text[i + 2]);
             if (high >= 0 && low >= 0) {
                 bytes += static_cast<char>(high * 16 + low);
                 i += 2;
