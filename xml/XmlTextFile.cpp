@@ -2,6 +2,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/LastError.h"
+#include "platform/base/SystemMessage.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/PathMapping.h"
 #include "xml/XmlDoc.h"
@@ -29,27 +30,6 @@ constexpr ByteOrderMark kMarks[] = {
     { "\xFF\xFE", "UTF-16LE", kXmlUtf16LittleEndian },
     { "\xFE\xFF", "UTF-16BE", kXmlUtf16BigEndian },
 };
-
-// The system's message texts for the errors a read meets, in the system
-// code page. FIXME: belongs with the platform's file functions as
-// FormatMessage once they exist.
-std::string SystemMessage(DWORD error)
-{
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-        return GBK("系统找不到指定的文件。");
-    case ERROR_PATH_NOT_FOUND:
-        return GBK("系统找不到指定的路径。");
-    case ERROR_ACCESS_DENIED:
-        return GBK("拒绝访问。");
-    case ERROR_SHARING_VIOLATION:
-        return GBK("另一个程序正在使用此文件，进程无法访问。");
-    case ERROR_NOT_ENOUGH_MEMORY:
-        return GBK("存储空间不足，无法处理此命令。");
-    default:
-        return std::string();
-    }
-}
 
 bool IsUtf16Or32(int codePage)
 {
@@ -101,9 +81,11 @@ bool CXmlTextFile::Read(const char* path, std::string& text)
 
 void CXmlTextFile::ReportFileError(DWORD error)
 {
+    // A code without a text leaves the buffer empty.
+    char buffer[kMessageLimit] = {};
+    FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, error, 0, buffer, sizeof buffer, nullptr);
+    std::string message(buffer, std::strcspn(buffer, "\r\n"));
     SetLastError(error);
-    std::string message = SystemMessage(error).substr(0, kMessageLimit);
-    message = message.substr(0, message.find_first_of("\r\n"));
     xml::AddResult(m_log, "file_error", message.c_str(), xml::kResultTextIsMsg | xml::kResultNumberIsN, error);
 }
 
