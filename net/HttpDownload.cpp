@@ -1,8 +1,8 @@
 #include "net/HttpDownload.h"
 
+#include "net/DownloadFiles.h"
 #include "net/OwnerWindow.h"
-#include "platform/files/FileFacts.h"
-#include "platform/files/LockedFileWriter.h"
+#include "platform/files/FileApi.h"
 
 #include <algorithm>
 #include <chrono>
@@ -150,9 +150,9 @@ int CHttpDownload::ReplaceTarget()
 {
     CloseConnection();
     // One rename replaces the target, so it is never missing or half written.
-    if (!platform::ReplaceFile(m_partial.view(), m_target.view()))
+    if (!MoveFileEx(m_partial.GetString(), m_target.GetString(), MOVEFILE_REPLACE_EXISTING))
         return DOWNLOAD_TARGET_UNREPLACED;
-    platform::SetFileModifiedTime(m_target.view(), m_lastModified);
+    net::SetDownloadFileModifiedTime(m_target, m_lastModified);
     return DOWNLOAD_DONE;
 }
 
@@ -160,8 +160,8 @@ int CHttpDownload::ReplaceTarget()
 // that resumes the partial file.
 int CHttpDownload::ReceiveBody(bool& startPending)
 {
-    platform::LockedFileWriter file;
-    if (!file.Open(m_partial.view()))
+    net::PartialFileWriter file;
+    if (!file.Open(m_partial))
         return DOWNLOAD_PARTIAL_UNOPENED;
     if (m_resuming ? !file.SeekToEnd() : !file.Truncate())
         return m_resuming ? DOWNLOAD_PARTIAL_UNSEEKABLE : DOWNLOAD_PARTIAL_UNOPENED;
@@ -236,8 +236,8 @@ int CHttpDownload::Download(const CString& url, const CString& target, BOOL forc
             if (m_contentLength == 0)
                 return DOWNLOAD_ZERO_LENGTH;
             if (!m_force) {
-                auto size = platform::FileSize(m_target.view());
-                auto modified = platform::FileModifiedTime(m_target.view());
+                auto size = net::DownloadFileSize(m_target);
+                auto modified = net::DownloadFileModifiedTime(m_target);
                 if (size && modified && *size == m_totalLength && std::llabs(static_cast<long long>(*modified - m_lastModified)) <= kCurrentSlackSeconds) {
                     CloseConnection();
                     return DOWNLOAD_CURRENT;
@@ -253,10 +253,10 @@ int CHttpDownload::Download(const CString& url, const CString& target, BOOL forc
                 return DOWNLOAD_CANCELLED;
             switch (m_retryMode) {
             case RETRY_RESTART:
-                if (!platform::FileExists(m_partial.view()))
+                if (!PathFileExists(m_partial.GetString()))
                     return DOWNLOAD_NETWORK_FAILURE;
                 // A partial file that cannot go would only meet the same failure again.
-                if (!platform::RemoveFile(m_partial.view()))
+                if (!DeleteFile(m_partial.GetString()))
                     return DOWNLOAD_NETWORK_FAILURE;
                 break;
             case RETRY_COUNTED:
@@ -275,7 +275,7 @@ int CHttpDownload::Download(const CString& url, const CString& target, BOOL forc
         case Step::Cancelled:
             return DOWNLOAD_CANCELLED;
         case Step::Http:
-            if (!platform::FileExists(m_partial.view()) || !platform::RemoveFile(m_partial.view()))
+            if (!PathFileExists(m_partial.GetString()) || !DeleteFile(m_partial.GetString()))
                 return DOWNLOAD_HTTP_FAILURE;
             break;
         case Step::GiveUp:

@@ -3,7 +3,8 @@
 #include "net/HttpDownload.h"
 
 #include "net/Base64.h"
-#include "platform/files/FileFacts.h"
+#include "net/DownloadFiles.h"
+#include "platform/files/FileApi.h"
 
 #include <cstdio>
 #include <string_view>
@@ -103,7 +104,7 @@ CString CHttpDownload::BuildRequest(BOOL head, bool& rangeSent)
     request += "Host: " + m_host + "\r\nPragma: no-cache\r\n";
     rangeSent = false;
     if (!m_force) {
-        if (auto size = platform::FileSize(m_partial.view())) {
+        if (auto size = net::DownloadFileSize(m_partial)) {
             m_bytesInFile = *size;
             if (m_bytesInFile > 0) {
                 CString range;
@@ -208,7 +209,7 @@ CHttpDownload::Step CHttpDownload::RunRequest(BOOL head)
             // A range that does not continue the partial file would splice
             // foreign bytes into it: start over from nothing instead.
             if (ContentRangeStart(m_responseHead) != m_bytesInFile) {
-                if (!platform::RemoveFile(m_partial.view()) || ++m_idleResumptions > kResendLimit) {
+                if (!DeleteFile(m_partial.GetString()) || ++m_idleResumptions > kResendLimit) {
                     m_giveUp = DOWNLOAD_HTTP_FAILURE;
                     return Step::GiveUp;
                 }

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,7 +124,8 @@ timespec ToTimespec(const FILETIME* time)
 
 } // namespace
 
-HANDLE CreateFile(LPCSTR path, DWORD access, DWORD, SECURITY_ATTRIBUTES*, DWORD disposition, DWORD flagsAndAttributes, HANDLE)
+HANDLE CreateFile(LPCSTR path, DWORD access, DWORD shareMode, SECURITY_ATTRIBUTES*, DWORD disposition, DWORD flagsAndAttributes,
+    HANDLE)
 {
     if (!path || (disposition != CREATE_ALWAYS && disposition != OPEN_EXISTING && disposition != OPEN_ALWAYS)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -142,6 +144,12 @@ HANDLE CreateFile(LPCSTR path, DWORD access, DWORD, SECURITY_ATTRIBUTES*, DWORD 
             SetLastError(ERROR_PATH_NOT_FOUND);
         else
             FailWithErrno();
+        return INVALID_HANDLE_VALUE;
+    }
+    // A writer that does not share writing keeps other such writers out
+    // while it holds the file.
+    if ((access & GENERIC_WRITE) && !(shareMode & FILE_SHARE_WRITE) && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        SetLastError(ERROR_SHARING_VIOLATION);
         return INVALID_HANDLE_VALUE;
     }
     HANDLE handle = platform::AddKernelHandle(std::make_shared<FileObject>(std::move(fd)));

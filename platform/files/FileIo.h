@@ -7,9 +7,11 @@
 // INVALID_SET_FILE_POINTER, INVALID_FILE_SIZE) and set the last error.
 // A handle may be used from any thread; calls on one handle are not ordered.
 //
-// Sharing modes are accepted and not enforced: Linux has no mandatory
-// locks, and nothing the system does depends on being refused. A file in
-// use (FileApi.h) cannot be re-created.
+// Sharing: a handle opened for writing without FILE_SHARE_WRITE holds an
+// exclusive advisory lock on its file, so a second such writer is refused
+// with ERROR_SHARING_VIOLATION (two downloads never write one partial file).
+// Readers and writers that share writing are never refused: Linux has no
+// mandatory locks. A file in use (FileApi.h) cannot be re-created.
 
 #include "platform/base/WinTypes.h"
 

@@ -2,7 +2,7 @@
 
 #include "net/HttpDownload.h"
 
-#include "platform/files/FileFacts.h"
+#include "net/DownloadFiles.h"
 #include "platform/window/Window.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/support/http/LoopbackHttpServer.h"
@@ -46,7 +46,7 @@ LRESULT OwnerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == kProgressMessage) {
         const auto* notify = reinterpret_cast<const DownloadNotify*>(lParam);
         g_seen.push_back({ wParam, notify->kind, notify->total, notify->done, notify->id1, notify->id2, notify->id3,
-            notify->fileName.str(), platform::FileSize(g_partial.view()).value_or(-1), std::this_thread::get_id() == g_ownerThread });
+            notify->fileName.str(), net::DownloadFileSize(g_partial).value_or(-1), std::this_thread::get_id() == g_ownerThread });
         return 0;
     }
     if (message == kDoneMessage) {

@@ -2,7 +2,7 @@
 
 #include "net/HttpDownload.h"
 
-#include "platform/files/FileFacts.h"
+#include "net/DownloadFiles.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/support/peers/Peers.h"
 
@@ -36,7 +36,7 @@ protected:
     {
         s_peers = new Peers;
         WriteFile(s_peers->www.File("big.bin"), s_peers->big);
-        platform::SetFileModifiedTime(s_peers->www.File("big.bin").view(), kModified);
+        net::SetDownloadFileModifiedTime(s_peers->www.File("big.bin"), kModified);
         try {
             s_peers->nginx = std::make_unique<NginxPeer>(s_peers->www.Path(), "big.bin", "big.bin", "big.bin");
             s_peers->tinyproxy = std::make_unique<TinyproxyPeer>(PeerLogin::Required);
@@ -81,7 +81,7 @@ TEST_F(HttpDownloadPeers, NginxFileLandsWithItsModificationTime)
     CHttpDownload download;
     ASSERT_EQ(download.Download(NginxUrl("/big.bin"), Target(), FALSE), DOWNLOAD_DONE);
     EXPECT_TRUE(ReadFile(Target()) == s_peers->big);
-    EXPECT_EQ(platform::FileModifiedTime(Target().view()), kModified);
+    EXPECT_EQ(net::DownloadFileModifiedTime(Target()), kModified);
     EXPECT_EQ(download.Download(NginxUrl("/big.bin"), Target(), FALSE), DOWNLOAD_CURRENT);
     EXPECT_EQ(download.Download(NginxUrl("/big.bin"), Target(), TRUE), DOWNLOAD_DONE);
     EXPECT_TRUE(ReadFile(Target()) == s_peers->big);

@@ -1,6 +1,6 @@
 #include "net/HttpDownload.h"
 
-#include "platform/files/FileFacts.h"
+#include "net/DownloadFiles.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/support/http/LoopbackHttpServer.h"
 
@@ -107,7 +107,7 @@ TEST_F(HttpDownloadTest, LandsTheBodyWithItsModificationTime)
     CHttpDownload download;
     ASSERT_EQ(download.Download(Url("/f.bin"), Target(), FALSE), DOWNLOAD_DONE);
     EXPECT_TRUE(ReadFile(Target()) == body);
-    EXPECT_EQ(platform::FileModifiedTime(Target().view()), kModified);
+    EXPECT_EQ(net::DownloadFileModifiedTime(Target()), kModified);
     EXPECT_FALSE(PartialExists());
     EXPECT_EQ(download.TotalLength(), 50000);
     EXPECT_EQ(download.LastModified(), kModified);

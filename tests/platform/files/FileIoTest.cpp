@@ -89,6 +89,42 @@ TEST(FileIo, PartialFileResumesAndCuts)
     CloseHandle(file);
 }
 
+TEST(FileIo, WriterThatSharesNoWritingKeepsOtherSuchWritersOut)
+{
+    TempFolder folder;
+    folder.WriteFile("t.down", "x");
+    std::string path = folder.System("t.down");
+    HANDLE holder = CreateFile(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    struct Case {
+        const char* name;
+        DWORD access;
+        DWORD share;
+        DWORD disposition;
+        bool opens;
+    } const cases[] = {
+        { "a second writer that shares no writing", GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS, false },
+        { "a second writer of an existing file", GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING, false },
+        { "a writer that shares writing", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, true },
+        { "a reader", GENERIC_READ, 0, OPEN_EXISTING, true },
+        { "a new file in its place", GENERIC_WRITE, 0, CREATE_ALWAYS, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetLastError(0);
+        HANDLE file = CreateFile(path.c_str(), c.access, c.share, nullptr, c.disposition, 0, nullptr);
+        EXPECT_EQ(file != INVALID_HANDLE_VALUE, c.opens);
+        if (file == INVALID_HANDLE_VALUE)
+            EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+        else
+            CloseHandle(file);
+    }
+    CloseHandle(holder);
+    HANDLE after = CreateFile(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr);
+    EXPECT_NE(after, INVALID_HANDLE_VALUE);
+    CloseHandle(after);
+}
+
 TEST(FileIo, FileTimesRoundTrip)
 {
     TempFolder folder;
