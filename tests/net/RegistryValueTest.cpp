@@ -1,32 +1,22 @@
 #include "net/RegistryValue.h"
 
 #include "platform/files/Registry.h"
-#include "tests/support/files/TempFolder.h"
+#include "tests/support/files/TestRegistry.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
 
 class RegistryValueTest : public testing::Test {
 protected:
-    void SetUp() override { setenv("TRAVIK_REGISTRY_DIR", m_folder.Native("registry").c_str(), 1); }
-    void TearDown() override { unsetenv("TRAVIK_REGISTRY_DIR"); }
-
     static void Write(HKEY root, const char* keyPath, const char* name, const std::string& text)
     {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyEx(root, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-        ASSERT_EQ(RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                      static_cast<DWORD>(text.size() + 1)),
-            ERROR_SUCCESS);
-        RegCloseKey(key);
+        testsupport::TestRegistry::WriteString(root, keyPath, name, text);
     }
 
-    testsupport::TempFolder m_folder;
+    testsupport::TestRegistry m_registry;
 };
 
 TEST_F(RegistryValueTest, ReadRegistryStringIsBoundedTo256Bytes)

@@ -3,11 +3,11 @@
 #include "ModuleFolderFixture.h"
 #include "platform/files/Registry.h"
 #include "toolpanel/ToolCatalogue.h"
+#include "tests/support/files/TestRegistry.h"
 #include "toolpanel/ToolEntryFile.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace toolpanel {
@@ -15,25 +15,16 @@ namespace {
 
 using testing::ModuleFolderFixture;
 
-// Every test reads and writes a registry of its own in the module folder.
 class ToolRegistry : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("TRAVIK_REGISTRY_DIR", m_module.Native("registry").c_str(), 1); }
-    void TearDown() override { unsetenv("TRAVIK_REGISTRY_DIR"); }
-
     // As an installer leaves it behind.
     static void Write(HKEY root, const char* keyPath, const char* name, const std::string& text)
     {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyEx(root, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-        ASSERT_EQ(RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                      static_cast<DWORD>(text.size() + 1)),
-            ERROR_SUCCESS);
-        RegCloseKey(key);
+        testsupport::TestRegistry::WriteString(root, keyPath, name, text);
     }
 
     ModuleFolderFixture m_module;
+    testsupport::TestRegistry m_registry;
 };
 
 TEST_F(ToolRegistry, SpecNamesAValueOfItsRoot)
