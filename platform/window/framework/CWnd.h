@@ -36,6 +36,7 @@
 #include "platform/window/framework/MessageMap.h"
 
 class CDC;
+class CMenu;
 class CFont;
 class CRgn;
 
@@ -123,6 +124,8 @@ public:
     CWnd* GetParent() const;
     CWnd* GetTopLevelParent() const;
     CWnd* GetDlgItem(int id) const;
+    // The window's system menu as a temporary wrapper; null without one.
+    CMenu* GetSystemMenu(BOOL revert) const;
     int GetDlgCtrlID() const;
 
     // Styles.
