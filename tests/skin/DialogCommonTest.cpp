@@ -5,10 +5,12 @@
 #include "platform/window/Geometry.h"
 #include "platform/window/Input.h"
 #include "tests/platform/window/TestWindows.h"
+#include "SkinTestSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace testing_windows;
+using skin_test::RegionHas;
 namespace automation = platform::window::automation;
 
 namespace {
@@ -38,14 +40,6 @@ protected:
     HWND m_window = nullptr;
     CDialogCommon m_common;
 };
-
-bool RegionHas(HWND window, int x, int y)
-{
-    HRGN region = CreateRectRgn(0, 0, 0, 0);
-    const bool inside = GetWindowRgn(window, region) != 0 && PtInRegion(region, x, y);
-    DeleteObject(region);
-    return inside;
-}
 
 } // namespace
 

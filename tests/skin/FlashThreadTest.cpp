@@ -1,5 +1,6 @@
 #include "skin/SkinFlashThread.h"
 
+#include "SkinTestSupport.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/window/Automation.h"
 #include "skin/SkinMessages.h"
@@ -14,6 +15,7 @@
 #include <thread>
 
 using namespace testing_windows;
+using skin_test::PumpUntil;
 namespace automation = platform::window::automation;
 
 namespace {
@@ -51,20 +53,6 @@ protected:
             frames.push_back(seen.lParam);
         }
         return frames;
-    }
-
-    // Serves the flash thread's sends until `done` holds; a generous bound
-    // keeps a broken flash from hanging the suite.
-    bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < giveUp) {
-            automation::PumpUntilIdle();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
     }
 
     bool PumpUntilPaused()

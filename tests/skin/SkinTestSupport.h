@@ -1,0 +1,39 @@
+#pragma once
+
+// Small helpers the skin control tests share.
+
+#include "platform/gfx/Gdi.h"
+#include "platform/window/Automation.h"
+#include "platform/window/Geometry.h"
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace skin_test {
+
+// Serves the calling thread's queue (and so a worker's sends to it) until
+// `done` holds; a generous bound keeps a broken worker from hanging the
+// suite.
+inline bool PumpUntil(const std::function<bool()>& done)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < giveUp) {
+        platform::window::automation::PumpUntilIdle();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// Whether the window's region holds the point (window coordinates).
+inline bool RegionHas(HWND window, int x, int y)
+{
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    const bool inside = GetWindowRgn(window, region) != 0 && PtInRegion(region, x, y);
+    DeleteObject(region);
+    return inside;
+}
+
+} // namespace skin_test
