@@ -1,4 +1,5 @@
 #include "net/HttpDownload.h"
+#include "platform/base/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -93,11 +94,11 @@ TEST_F(HttpDownloadParse, DateReadsTheFieldsAsLocalTime)
 
 TEST_F(HttpDownloadParse, DateWithoutCommaIsNow)
 {
+    platform::VirtualClock clock(1'800'000'000);
+    platform::SetClockForTesting(&clock);
     CHttpDownload download;
-    std::time_t before = std::time(nullptr);
-    std::time_t read = download.ParseHttpDate("15 Jun 2026 08:30:05 GMT");
-    EXPECT_GE(read, before);
-    EXPECT_LE(read, std::time(nullptr));
+    EXPECT_EQ(download.ParseHttpDate("15 Jun 2026 08:30:05 GMT"), 1'800'000'000);
+    platform::SetClockForTesting(nullptr);
 }
 
 TEST_F(HttpDownloadParse, ResponseClassifiesHeads)
