@@ -55,11 +55,20 @@ std::shared_ptr<DialogState> StateOf(HWND dialog)
 
 std::atomic<MessageFilter> g_filter { nullptr };
 
+// Dialog units scale by base / divisor rounded half away from zero, as the
+// platform's MulDiv does, so 13 units at 1.5 pixels are 20 pixels.
+int ScaleDialogUnits(int value, int base, int divisor)
+{
+    long long product = static_cast<long long>(value) * base;
+    long long half = divisor / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / divisor : (product - half) / divisor);
+}
+
 RECT ToPixels(const BaseUnits& units, short x, short y, short cx, short cy)
 {
-    int left = x * units.x / 4;
-    int top = y * units.y / 8;
-    return { left, top, left + cx * units.x / 4, top + cy * units.y / 8 };
+    int left = ScaleDialogUnits(x, units.x, 4);
+    int top = ScaleDialogUnits(y, units.y, 8);
+    return { left, top, left + ScaleDialogUnits(cx, units.x, 4), top + ScaleDialogUnits(cy, units.y, 8) };
 }
 
 bool IsDialogMessageWorthy(HWND dialog, HWND window)
@@ -429,9 +438,9 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect)
     std::shared_ptr<DialogState> state = StateOf(dialog);
     if (!state || !rect)
         return FALSE;
-    rect->left = rect->left * state->units.x / 4;
-    rect->right = rect->right * state->units.x / 4;
-    rect->top = rect->top * state->units.y / 8;
-    rect->bottom = rect->bottom * state->units.y / 8;
+    rect->left = ScaleDialogUnits(rect->left, state->units.x, 4);
+    rect->right = ScaleDialogUnits(rect->right, state->units.x, 4);
+    rect->top = ScaleDialogUnits(rect->top, state->units.y, 8);
+    rect->bottom = ScaleDialogUnits(rect->bottom, state->units.y, 8);
     return TRUE;
 }

@@ -85,13 +85,14 @@ TEST_F(DialogResources, PopupWithCaptionAndFontHasTheTemplateSizeAndCaption)
     EXPECT_EQ(TextOf(dialog), "工具升级");
     RECT client {};
     GetClientRect(dialog, &client);
-    // "宋体" 9 gives 6 x 12 base units: 1.5 pixels per dialog unit.
-    EXPECT_EQ(client.right, 331);
-    EXPECT_EQ(client.bottom, 346);
+    // "宋体" 9 gives 6 x 12 base units: 1.5 pixels per dialog unit, halves
+    // rounded up.
+    EXPECT_EQ(client.right, 332);
+    EXPECT_EQ(client.bottom, 347);
     RECT tree = PlaceInDialog(dialog, 12007);
     EXPECT_EQ(tree.left, 12);
     EXPECT_EQ(tree.top, 33);
-    EXPECT_EQ(tree.right, 12 + 307);
+    EXPECT_EQ(tree.right, 12 + 308);
     EXPECT_EQ(tree.bottom, 33 + 270);
     EXPECT_EQ(StyleOf(GetDlgItem(dialog, 12007)) & 0xFFFF, 0x0120u);
     EXPECT_NE(SendMessage(GetDlgItem(dialog, 12008), WM_GETFONT, 0, 0), 0);
@@ -166,10 +167,10 @@ TEST_F(DialogResources, HiddenProgressBarInAChildDialog)
     EXPECT_FALSE(StyleOf(progress) & WS_VISIBLE);
     EXPECT_TRUE(StyleOf(progress) & WS_BORDER);
     RECT place = PlaceInDialog(dialog, 12022);
-    EXPECT_EQ(place.left, 19);
-    EXPECT_EQ(place.top, 73);
-    EXPECT_EQ(place.right, 139);
-    EXPECT_EQ(place.bottom, 94);
+    EXPECT_EQ(place.left, 20);
+    EXPECT_EQ(place.top, 74);
+    EXPECT_EQ(place.right, 140);
+    EXPECT_EQ(place.bottom, 95);
     DWORD ownerDraw = StyleOf(GetDlgItem(dialog, 12008));
     EXPECT_EQ(ownerDraw & BS_TYPEMASK, BS_OWNERDRAW);
     EXPECT_FALSE(ownerDraw & WS_TABSTOP);
@@ -193,7 +194,7 @@ TEST_F(DialogResources, AboutBoxWithIconStaticsAndEdit)
     EXPECT_EQ(static_cast<DWORD>(GetWindowLong(edit, GWL_EXSTYLE)), WS_EX_CLIENTEDGE);
     RECT ok = PlaceInDialog(dialog, IDOK);
     EXPECT_EQ(ok.left, 267);
-    EXPECT_EQ(ok.top, 10);
+    EXPECT_EQ(ok.top, 11);
     DestroyWindow(dialog);
 }
 

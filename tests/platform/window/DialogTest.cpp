@@ -74,9 +74,10 @@ TEST(Dialogs, ControlsLandAtThePixelsOfTheirDialogUnitsAndFont)
         SIZE dialog;
     };
     const Case cases[] = {
-        // 6 x 12 base units: one dialog unit is 1.5 pixels each way.
+        // 6 x 12 base units: one dialog unit is 1.5 pixels each way; 7 x 15
+        // puts halves on both axes, which round up.
         { "song 9", 9, { 15, 15, 75, 36 }, { 150, 75 } },
-        { "song 11", 11, { 17, 18, 87, 44 }, { 175, 93 } },
+        { "song 11", 11, { 18, 19, 88, 45 }, { 175, 94 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
