@@ -7,8 +7,8 @@
 
 namespace {
 
-// The library's entry points: the spec in GBK, the owner as its 32-bit
-// handle value.
+// The library's entry points: the box description in GBK, the owner as
+// its 32-bit handle value.
 using DoGlimmickFunction = int (*)(const char* spec, int width, int height, std::uint32_t owner);
 using DoGlimmickWithCheckBoxFunction = int (*)(const char* spec, int a, int b, int c, int d, int e);
 
