@@ -19,20 +19,23 @@ std::map<std::string, std::string> ParseFormText(const std::string& text)
     return fields;
 }
 
-BoxFormServices::BoxFormServices(FormServiceKeys keys, FormServicePaths paths)
+BoxFormServices::BoxFormServices(FormServiceKeys keys, FormServicePaths paths, Journal* journal)
     : m_keys(std::move(keys))
     , m_paths(std::move(paths))
+    , m_journal(journal)
 {
 }
 
 void BoxFormServices::Install(testsupport::LoopbackHttpServer& server)
 {
     server.Route(m_paths.toolUse, testsupport::FormServiceHandler(m_keys.statistics, [this](const auto& request) {
-        return AnswerStatistics(m_toolUseTexts, request);
+        return AnswerStatistics(m_toolUseTexts, "ToolUseData", request);
     }));
     server.Route(m_paths.dailyStat, testsupport::FormServiceHandler(m_keys.statistics, [this](const auto& request) {
-        return AnswerStatistics(m_dailyStatTexts, request);
+        return AnswerStatistics(m_dailyStatTexts, "OneDayStat", request);
     }));
+    if (m_keys.userList.empty())
+        return;
     server.Route(m_paths.userUpload, testsupport::FormServiceHandler(m_keys.userList, [this](const auto& request) {
         return AnswerUpload(request);
     }));
@@ -71,8 +74,11 @@ std::map<std::string, StoredUserList> BoxFormServices::UserLists() const
     return m_lists;
 }
 
-std::string BoxFormServices::AnswerStatistics(std::vector<std::string>& log, const testsupport::FormRequest& request)
+std::string BoxFormServices::AnswerStatistics(
+    std::vector<std::string>& log, const char* journalName, const testsupport::FormRequest& request)
 {
+    if (m_journal)
+        m_journal->Record(journalName, request.text);
     std::lock_guard guard(m_mutex);
     log.push_back(request.text);
     return "code=" + m_statisticsCode;
@@ -81,6 +87,8 @@ std::string BoxFormServices::AnswerStatistics(std::vector<std::string>& log, con
 // A known user must send the password digest stored with the list.
 std::string BoxFormServices::AnswerUpload(const testsupport::FormRequest& request)
 {
+    if (m_journal)
+        m_journal->Record("UserUpload", request.text);
     auto fields = ParseFormText(request.text);
     if (fields["u"].empty() || fields["p"].size() != 32)
         return "code=101";
@@ -94,6 +102,8 @@ std::string BoxFormServices::AnswerUpload(const testsupport::FormRequest& reques
 
 std::string BoxFormServices::AnswerDownload(const testsupport::FormRequest& request)
 {
+    if (m_journal)
+        m_journal->Record("UserDownload", request.text);
     auto fields = ParseFormText(request.text);
     std::lock_guard guard(m_mutex);
     const auto known = m_lists.find(fields["u"]);

@@ -2,10 +2,12 @@
 
 // The box's enciphered form services on the loopback HTTP server: the
 // tool-use and daily statistics, and the user-list upload and download. It
-// keeps what it received and answers as the real services do ("code=100"
-// for an accepted request). Thread-safe; the answers run on the server's
-// connection threads.
+// keeps what it received (and writes it to the journal, when it has one)
+// and answers as the real services do ("code=100" for an accepted request).
+// The user-list services are routed only when their key part is set.
+// Thread-safe; the answers run on the server's connection threads.
 
+#include "outside/services/Journal.h"
 #include "tests/support/formservice/FormService.h"
 #include "tests/support/http/LoopbackHttpServer.h"
 
@@ -38,9 +40,10 @@ struct StoredUserList {
 
 class BoxFormServices {
 public:
-    BoxFormServices(FormServiceKeys keys, FormServicePaths paths = {});
+    // `journal`, when given, must outlive the services.
+    explicit BoxFormServices(FormServiceKeys keys, FormServicePaths paths = {}, Journal* journal = nullptr);
 
-    // Routes the four services on `server`.
+    // Routes the services on `server`.
     void Install(testsupport::LoopbackHttpServer& server);
 
     // The code the statistics services answer (default "100").
@@ -53,12 +56,13 @@ public:
     std::map<std::string, StoredUserList> UserLists() const;
 
 private:
-    std::string AnswerStatistics(std::vector<std::string>& log, const testsupport::FormRequest& request);
+    std::string AnswerStatistics(std::vector<std::string>& log, const char* journalName, const testsupport::FormRequest& request);
     std::string AnswerUpload(const testsupport::FormRequest& request);
     std::string AnswerDownload(const testsupport::FormRequest& request);
 
     FormServiceKeys m_keys;
     FormServicePaths m_paths;
+    Journal* m_journal;
     mutable std::mutex m_mutex;
     std::string m_statisticsCode = "100";
     std::vector<std::string> m_toolUseTexts;

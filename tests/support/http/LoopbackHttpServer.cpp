@@ -79,6 +79,11 @@ std::string StatusLine(int status, const std::string& reason)
 } // namespace
 
 LoopbackHttpServer::LoopbackHttpServer()
+    : LoopbackHttpServer(0)
+{
+}
+
+LoopbackHttpServer::LoopbackHttpServer(std::uint16_t port)
 {
     m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_listener < 0)
@@ -86,6 +91,7 @@ LoopbackHttpServer::LoopbackHttpServer()
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
     socklen_t length = sizeof address;
     if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
         || listen(m_listener, 64) != 0
@@ -134,6 +140,12 @@ void LoopbackHttpServer::Route(const std::string& path, HttpHandler handler)
     m_routes[path] = std::move(handler);
 }
 
+void LoopbackHttpServer::Fallback(HttpHandler handler)
+{
+    std::lock_guard guard(m_mutex);
+    m_fallback = std::move(handler);
+}
+
 std::vector<HttpRequest> LoopbackHttpServer::Requests() const
 {
     std::lock_guard guard(m_mutex);
@@ -159,14 +171,14 @@ void LoopbackHttpServer::Stop()
     if (m_acceptor.joinable())
         m_acceptor.join();
     close(m_listener);
-    std::vector<std::thread> workers;
+    std::map<std::thread::id, std::thread> workers;
     {
         std::lock_guard guard(m_mutex);
         for (int connection : m_connections)
             shutdown(connection, SHUT_RDWR);
         workers = std::move(m_workers);
     }
-    for (auto& worker : workers)
+    for (auto& [id, worker] : workers)
         worker.join();
 }
 
@@ -180,8 +192,18 @@ void LoopbackHttpServer::AcceptLoop()
         if (connection < 0)
             continue;
         std::lock_guard guard(m_mutex);
+        for (std::thread::id finished : m_finished) {
+            auto worker = m_workers.find(finished);
+            if (worker != m_workers.end()) {
+                worker->second.join();
+                m_workers.erase(worker);
+            }
+        }
+        m_finished.clear();
         m_connections.push_back(connection);
-        m_workers.emplace_back([this, connection] { Serve(connection); });
+        std::thread worker([this, connection] { Serve(connection); });
+        const std::thread::id id = worker.get_id();
+        m_workers.emplace(id, std::move(worker));
     }
 }
 
@@ -264,6 +286,7 @@ void LoopbackHttpServer::Serve(int connection)
     std::lock_guard guard(m_mutex);
     m_connections.erase(std::find(m_connections.begin(), m_connections.end(), connection));
     close(connection);
+    m_finished.push_back(std::this_thread::get_id());
 }
 
 HttpReply LoopbackHttpServer::ReplyFor(const HttpRequest& request)
@@ -272,8 +295,7 @@ HttpReply LoopbackHttpServer::ReplyFor(const HttpRequest& request)
     {
         std::lock_guard guard(m_mutex);
         auto route = m_routes.find(request.path);
-        if (route != m_routes.end())
-            handler = route->second;
+        handler = route != m_routes.end() ? route->second : m_fallback;
     }
     return handler ? handler(request) : HttpReply::Status(404, "Not Found");
 }

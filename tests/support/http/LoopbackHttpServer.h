@@ -1,13 +1,15 @@
 #pragma once
 
-// A scriptable HTTP/1.1 server on 127.0.0.1 for tests. It binds a free port
-// at construction, accepts on its own thread and serves each connection on
+// A scriptable HTTP/1.1 server on 127.0.0.1 for tests and the box's
+// services program. It binds a free port (or the one asked for) at
+// construction, accepts on its own thread and serves each connection on
 // a thread of its own, one request per connection (it always closes after
 // the reply, so clients that ask for keep-alive still see one exchange per
 // connection). Every request is captured verbatim, in a bounded buffer.
 //
 // Routes match the request path exactly (query included; a proxy-form
-// target "http://host:port/p" matches "/p"). An unrouted path gets 404.
+// target "http://host:port/p" matches "/p"). An unrouted path goes to the
+// fallback handler, or gets 404 without one.
 // All members are thread-safe; handlers run on connection threads.
 // Destruction stops the server: stalled and delayed connections end at once.
 
@@ -30,6 +32,8 @@ using HttpHandler = std::function<HttpReply(const HttpRequest&)>;
 class LoopbackHttpServer {
 public:
     LoopbackHttpServer();
+    // Binds `port` on 127.0.0.1 (0: any free port); throws when it is taken.
+    explicit LoopbackHttpServer(std::uint16_t port);
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
@@ -42,6 +46,8 @@ public:
     void Route(const std::string& path, std::vector<HttpReply> replies);
     void Route(const std::string& path, HttpReply reply);
     void Route(const std::string& path, HttpHandler handler);
+    // Answers every path that has no route.
+    void Fallback(HttpHandler handler);
 
     // Captured requests in arrival order (at most 1000 are kept).
     std::vector<HttpRequest> Requests() const;
@@ -68,8 +74,12 @@ private:
 
     mutable std::mutex m_mutex;
     std::map<std::string, HttpHandler> m_routes;
+    HttpHandler m_fallback;
     std::vector<HttpRequest> m_requests;
-    std::vector<std::thread> m_workers;
+    // Connection threads; a long-running server joins the finished ones as
+    // it accepts new connections.
+    std::map<std::thread::id, std::thread> m_workers;
+    std::vector<std::thread::id> m_finished;
     std::vector<int> m_connections;
 };
 
