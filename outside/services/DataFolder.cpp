@@ -1,5 +1,7 @@
 #include "outside/services/ServiceContext.h"
 
+#include "platform/base/HexDigit.h"
+
 #include <sys/stat.h>
 
 #include <fstream>
@@ -8,17 +10,6 @@
 namespace outside {
 
 namespace {
-
-int HexValue(char ch)
-{
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    return -1;
-}
 
 // The request path without its query, percent-decoded; nothing when a
 // "%" is not followed by two hex digits.
@@ -31,9 +22,9 @@ std::optional<std::string> DecodedPath(const std::string& target)
             decoded += path[i];
             continue;
         }
-        if (i + 2 >= path.size() || HexValue(path[i + 1]) < 0 || HexValue(path[i + 2]) < 0)
+        if (i + 2 >= path.size() || HexDigitValue(path[i + 1]) < 0 || HexDigitValue(path[i + 2]) < 0)
             return std::nullopt;
-        decoded += static_cast<char>(HexValue(path[i + 1]) * 16 + HexValue(path[i + 2]));
+        decoded += static_cast<char>(HexDigitValue(path[i + 1]) * 16 + HexDigitValue(path[i + 2]));
         i += 2;
     }
     return decoded;
