@@ -18,7 +18,7 @@ void Journal::Record(const std::string& name, const std::string& line)
         return;
     std::string flat = line;
     std::replace(flat.begin(), flat.end(), '\n', ' ');
-    std::lock_guard guard(m_mutex);
+    platform::LockGuard guard(m_lock);
     std::ofstream(m_folder / (name + ".log"), std::ios::app) << flat << '\n';
 }
 

@@ -5,8 +5,9 @@
 // that a test or the demo in another process can read it back. Without a
 // folder nothing is written. Thread-safe.
 
+#include "platform/base/Lock.h"
+
 #include <filesystem>
-#include <mutex>
 #include <string>
 
 namespace outside {
@@ -20,7 +21,7 @@ public:
 
 private:
     std::filesystem::path m_folder;
-    std::mutex m_mutex;
+    platform::Lock m_lock;
 };
 
 } // namespace outside
