@@ -25,6 +25,7 @@ public:
     Canvas& operator=(const Canvas&) = delete;
 
     HDC hdc() const { return m_dc; }
+    HBITMAP bitmap() const { return m_bitmap; }
     CDC* dc() const { return m_wrapper; }
     // Straight ARGB at (x, y); 0 outside.
     std::uint32_t At(int x, int y) const;
