@@ -1,10 +1,11 @@
 #include "toolpanel/grid/ListTipWnd.h"
 
+#include "toolpanel/grid/MemoryCanvas.h"
+
 #include "skin/SkinText.h"
 
 #include "platform/base/CodePage.h"
 #include "platform/window/Input.h"
-#include "platform/window/framework/CDC.h"
 
 BEGIN_MESSAGE_MAP(CListTipWnd, CFrameWnd)
 ON_WM_ERASEBKGND()
@@ -41,13 +42,8 @@ BOOL CListTipWnd::OnEraseBkgnd(CDC* dc)
 {
     CRect client;
     GetClientRect(&client);
-    CDC memory;
-    memory.CreateCompatibleDC(dc);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(dc, client.Width(), client.Height());
-    CBitmap* previous = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(0, 0, client.Width(), client.Height(), RGB(0, 0, 0));
-    memory.FillSolidRect(1, 1, client.Width() - 2, client.Height() - 2, m_background);
+    MemoryCanvas canvas(dc, client.Width(), client.Height(), RGB(0, 0, 0));
+    canvas.dc()->FillSolidRect(1, 1, client.Width() - 2, client.Height() - 2, m_background);
 
     SkinTextElement text;
     text.text = m_text;
@@ -60,9 +56,7 @@ BOOL CListTipWnd::OnEraseBkgnd(CDC* dc)
     text.height = 16;
     text.alignment = SkinAlignTop | SkinAlignLeft;
     text.relativeToWindow = TRUE;
-    DrawSkinText(m_hWnd, memory.GetSafeHdc(), &text);
-
-    dc->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(previous);
+    DrawSkinText(m_hWnd, canvas.dc()->GetSafeHdc(), &text);
+    canvas.CopyTo(dc);
     return TRUE;
 }
