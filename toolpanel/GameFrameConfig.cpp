@@ -1,6 +1,6 @@
 #include "toolpanel/GameFrameConfig.h"
 
-#include "net/AppFolder.h"
+#include "net/helpers/AppFolder.h"
 #include "toolpanel/ProfileText.h"
 #include "toolpanel/ToolCatalogue.h"
 #include "toolpanel/ToolPaths.h"

@@ -1,7 +1,7 @@
 #include "toolpanel/ToolEntryFile.h"
 
+#include "net/helpers/AppFolder.h"
 #include "toolpanel/CatalogueFiles.h"
-#include "net/AppFolder.h"
 #include "toolpanel/ProfileText.h"
 #include "toolpanel/ToolCatalogue.h"
 #include "toolpanel/ToolPaths.h"

@@ -1,6 +1,6 @@
 #include "toolpanel/ToolRegistry.h"
 
-#include "net/RegistryValue.h"
+#include "net/helpers/RegistryValue.h"
 #include "platform/files/Registry.h"
 #include "toolpanel/ToolCatalogue.h"
 

@@ -1,7 +1,7 @@
 #include "toolpanel/ToolStatistics.h"
 
-#include "net/DateText.h"
-#include "net/FormExchange.h"
+#include "net/cipher/FormExchange.h"
+#include "net/helpers/DateText.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Lock.h"
 #include "platform/files/ProfileApi.h"

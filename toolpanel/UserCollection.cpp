@@ -1,6 +1,6 @@
 #include "toolpanel/UserCollection.h"
 
-#include "net/SplitText.h"
+#include "net/helpers/SplitText.h"
 #include "toolpanel/ProfileText.h"
 #include "toolpanel/ToolCatalogue.h"
 

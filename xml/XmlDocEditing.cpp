@@ -1,8 +1,8 @@
 #include "xml/XmlDoc.h"
 
+#include "xml/internal/XmlTokenizer.h"
 #include "xml/XmlEscape.h"
 #include "xml/XmlResultLog.h"
-#include "xml/XmlTokenizer.h"
 
 #include <string>
 

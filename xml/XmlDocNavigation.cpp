@@ -1,8 +1,8 @@
 #include "xml/XmlDoc.h"
 
+#include "xml/internal/XmlTokenizer.h"
 #include "xml/XmlEscape.h"
 #include "xml/XmlPath.h"
-#include "xml/XmlTokenizer.h"
 
 void CXmlDoc::SetPosition(XmlElementPos parent, XmlElementPos element, XmlElementPos child)
 {

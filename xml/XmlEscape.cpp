@@ -2,8 +2,8 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/HexDigit.h"
-#include "xml/XmlTokenizer.h"
-#include "xml/XmlUnicode.h"
+#include "xml/internal/XmlTokenizer.h"
+#include "xml/internal/XmlUnicode.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "xml/XmlPath.h"
 
-#include "xml/XmlTokenizer.h"
+#include "xml/internal/XmlTokenizer.h"
 
 namespace {
 

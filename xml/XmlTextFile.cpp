@@ -5,11 +5,11 @@
 #include "platform/base/SystemMessage.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/PathMapping.h"
+#include "xml/internal/XmlTextConverter.h"
+#include "xml/internal/XmlUnicode.h"
 #include "xml/XmlDoc.h"
 #include "xml/XmlEncoding.h"
 #include "xml/XmlResultLog.h"
-#include "xml/XmlTextConverter.h"
-#include "xml/XmlUnicode.h"
 
 #include <algorithm>
 #include <cstring>

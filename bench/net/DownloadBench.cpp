@@ -3,7 +3,7 @@
 // are its own. The downloader's block pacing bounds its rate, so wall time
 // says little; the counters compare the cost per byte.
 
-#include "net/HttpDownload.h"
+#include "net/download/HttpDownload.h"
 #include "tests/support/peers/Peers.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 // The reply side of the enciphered form exchange: a reply line from the
 // network deciphered, checked and decoded, and the decoder alone on raw text.
 
-#include "net/FormExchange.h"
-#include "net/Utf8Text.h"
+#include "net/cipher/FormExchange.h"
+#include "net/cipher/Utf8Text.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "net/HttpDownload.h"
+#include "net/download/HttpDownload.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "platform/files/AtomicFile.h"
 
 #include "platform/base/LastError.h"
-#include "platform/files/ScopedFd.h"
+#include "platform/base/ScopedFd.h"
 
 #include <atomic>
 #include <cerrno>

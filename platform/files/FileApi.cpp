@@ -2,11 +2,11 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/LastError.h"
+#include "platform/base/ScopedFd.h"
 #include "platform/files/AtomicFile.h"
-#include "platform/files/InUseMarks.h"
+#include "platform/files/internal/InUseMarks.h"
+#include "platform/files/internal/StatTimes.h"
 #include "platform/files/PathMapping.h"
-#include "platform/files/ScopedFd.h"
-#include "platform/files/StatTimes.h"
 
 #include <atomic>
 #include <cerrno>

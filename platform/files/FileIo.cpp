@@ -2,12 +2,12 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/LastError.h"
+#include "platform/base/ScopedFd.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileApi.h"
-#include "platform/files/InUseMarks.h"
+#include "platform/files/internal/InUseMarks.h"
+#include "platform/files/internal/StatTimes.h"
 #include "platform/files/PathMapping.h"
-#include "platform/files/ScopedFd.h"
-#include "platform/files/StatTimes.h"
 #include "platform/kernel/KernelObject.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "platform/files/IniDocument.h"
 
-#include "platform/files/NameMatch.h"
+#include "platform/files/internal/NameMatch.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include "platform/base/LastError.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/IniDocument.h"
-#include "platform/files/NameMatch.h"
+#include "platform/files/internal/NameMatch.h"
 #include "platform/files/PathMapping.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "platform/files/Registry.h"
 
-#include "platform/files/RegistryStore.h"
+#include "platform/files/internal/RegistryStore.h"
 
 #include <cstring>
 #include <map>

@@ -1,9 +1,9 @@
 #include "platform/files/ShellFileOperation.h"
 
 #include "platform/base/LastError.h"
-#include "platform/files/InUseMarks.h"
+#include "platform/base/ScopedFd.h"
+#include "platform/files/internal/InUseMarks.h"
 #include "platform/files/PathMapping.h"
-#include "platform/files/ScopedFd.h"
 
 #include <cctype>
 #include <cerrno>

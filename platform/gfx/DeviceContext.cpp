@@ -1,7 +1,7 @@
 #include "platform/gfx/DeviceContext.h"
 
 #include "platform/gfx/Gdi.h"
-#include "platform/gfx/StockObjects.h"
+#include "platform/gfx/internal/StockObjects.h"
 
 #include <cairo.h>
 

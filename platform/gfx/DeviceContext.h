@@ -3,7 +3,7 @@
 // The DC object behind an HDC, and the painter that gives a cairo context
 // onto a DC's pixels. Internal to the graphics area.
 
-#include "platform/gfx/GdiObjects.h"
+#include "platform/gfx/GdiHandleTable.h"
 
 #include <optional>
 

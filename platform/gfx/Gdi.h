@@ -2,10 +2,11 @@
 
 // The GDI calls the system draws with: DCs onto window surfaces and memory
 // bitmaps, 32-bit bitmaps, brushes, pens, fonts, regions and icons, all as
-// table handles (see GdiObjects.h). A stale or wrong handle makes a call fail
+// table handles (see GdiHandleTable.h). A stale or wrong handle makes a call fail
 // with its documented failure value and draw nothing. Any thread may call;
 // one DC is meant for one thread at a time, as on the platform.
 
+#include "platform/base/Rectangles.h"
 #include "platform/base/WinTypes.h"
 
 #include <type_traits>
@@ -173,6 +174,3 @@ int GetObjectA(Handle object, int size, LPVOID buffer)
 {
     return GetObjectA(reinterpret_cast<HGDIOBJ>(object), size, buffer);
 }
-
-// Rectangles.
-BOOL InflateRect(LPRECT rect, int dx, int dy);

@@ -1,7 +1,7 @@
 // HRGN objects over `Region`.
 
 #include "platform/gfx/Gdi.h"
-#include "platform/gfx/GdiObjects.h"
+#include "platform/gfx/GdiHandleTable.h"
 
 using namespace platform::gfx;
 

@@ -3,7 +3,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Gdi.h"
-#include "platform/gfx/TextLayout.h"
+#include "platform/gfx/internal/TextLayout.h"
 
 #include <cairo.h>
 

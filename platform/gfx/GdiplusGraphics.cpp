@@ -1,9 +1,9 @@
 #include "platform/base/Utf.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Gdiplus.h"
 #include "platform/gfx/ImageDecoder.h"
 #include "platform/gfx/ImageSurfaces.h"
-#include "platform/gfx/Gdiplus.h"
-#include "platform/gfx/TextLayout.h"
+#include "platform/gfx/internal/TextLayout.h"
 
 #include <cairo.h>
 

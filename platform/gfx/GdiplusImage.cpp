@@ -2,7 +2,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/files/PathMapping.h"
-#include "platform/gfx/GdiObjects.h"
+#include "platform/gfx/GdiHandleTable.h"
 #include "platform/gfx/ImageDecoder.h"
 #include "platform/gfx/ImageSurfaces.h"
 

@@ -1,6 +1,6 @@
 #include "platform/gfx/PngWriter.h"
 
-#include "platform/gfx/GdiObjects.h"
+#include "platform/gfx/GdiHandleTable.h"
 #include "platform/gfx/ImageSurfaces.h"
 
 #include <cairo.h>

@@ -1,8 +1,8 @@
 #include "platform/kernel/Event.h"
 
 #include "platform/base/LastError.h"
+#include "platform/kernel/internal/NamedObject.h"
 #include "platform/kernel/KernelObject.h"
-#include "platform/kernel/NamedObject.h"
 
 #include <cstddef>
 #include <sys/mman.h>

@@ -2,8 +2,8 @@
 
 #include "platform/base/LastError.h"
 #include "platform/base/Lock.h"
+#include "platform/kernel/internal/NamedObject.h"
 #include "platform/kernel/KernelObject.h"
-#include "platform/kernel/NamedObject.h"
 
 #include <sys/mman.h>
 #include <unordered_map>

@@ -2,9 +2,9 @@
 
 #include "platform/base/LastError.h"
 #include "platform/base/Lock.h"
-#include "platform/kernel/KernelObject.h"
-#include "platform/kernel/ProcessObject.h"
 #include "platform/kernel/CommandLine.h"
+#include "platform/kernel/internal/ProcessObject.h"
+#include "platform/kernel/KernelObject.h"
 
 #include <csignal>
 #include <unistd.h>

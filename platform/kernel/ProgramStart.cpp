@@ -7,8 +7,8 @@
 #include "platform/base/Lock.h"
 #include "platform/files/PathMapping.h"
 #include "platform/kernel/CommandLine.h"
+#include "platform/kernel/internal/ProcessObject.h"
 #include "platform/kernel/KernelObject.h"
-#include "platform/kernel/ProcessObject.h"
 
 #include <cerrno>
 #include <cstring>

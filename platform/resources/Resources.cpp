@@ -1,10 +1,10 @@
 #include "platform/resources/Resources.h"
 
 #include "platform/base/CString.h"
-#include "platform/gfx/GdiObjects.h"
+#include "platform/gfx/GdiHandleTable.h"
 #include "platform/gfx/ImageDecoder.h"
 #include "platform/gfx/ImageSurfaces.h"
-#include "platform/resources/ModuleState.h"
+#include "platform/resources/ModuleRegistry.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // A library carrying the system helpers, as every deliverable does: it
 // reports the module folder that its own copy finds.
 
-#include "net/AppFolder.h"
+#include "net/helpers/AppFolder.h"
 
 #include <cstdio>
 

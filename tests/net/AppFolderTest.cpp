@@ -1,4 +1,4 @@
-#include "net/AppFolder.h"
+#include "net/helpers/AppFolder.h"
 
 #include "platform/files/PathMapping.h"
 #include "platform/kernel/Module.h"

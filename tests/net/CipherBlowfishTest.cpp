@@ -1,4 +1,4 @@
-#include "net/BlowfishCipher.h"
+#include "net/cipher/BlowfishCipher.h"
 
 #include <gtest/gtest.h>
 

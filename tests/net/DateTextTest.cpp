@@ -1,4 +1,4 @@
-#include "net/DateText.h"
+#include "net/helpers/DateText.h"
 
 #include "platform/base/Clock.h"
 

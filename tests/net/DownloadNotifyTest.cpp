@@ -1,9 +1,9 @@
 // Progress notifications to an owner window on another thread.
 
-#include "net/HttpDownload.h"
+#include "net/download/HttpDownload.h"
 
-#include "net/DownloadFiles.h"
-#include "platform/window/Window.h"
+#include "net/download/DownloadFiles.h"
+#include "platform/window/core/Window.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/support/http/LoopbackHttpServer.h"
 

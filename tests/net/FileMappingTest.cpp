@@ -1,4 +1,4 @@
-#include "net/FileMapping.h"
+#include "net/helpers/FileMapping.h"
 
 #include "platform/kernel/FileMapping.h"
 #include "platform/kernel/KernelObject.h"

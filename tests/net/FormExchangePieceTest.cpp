@@ -1,6 +1,6 @@
-#include "net/FormExchange.h"
-#include "net/BlowfishCipher.h"
-#include "net/Utf8Text.h"
+#include "net/cipher/BlowfishCipher.h"
+#include "net/cipher/FormExchange.h"
+#include "net/cipher/Utf8Text.h"
 #include "platform/base/CodePage.h"
 #include "tests/support/formservice/FormService.h"
 

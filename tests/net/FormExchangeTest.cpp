@@ -1,4 +1,4 @@
-#include "net/FormExchange.h"
+#include "net/cipher/FormExchange.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/DebugOutput.h"
 #include "platform/inet/HttpPostForm.h"

@@ -1,4 +1,4 @@
-#include "net/GlimmickBox.h"
+#include "net/helpers/GlimmickBox.h"
 
 #include "platform/base/CodePage.h"
 #include "tests/support/files/TempFolder.h"

@@ -1,8 +1,8 @@
 // The downloader against real servers and proxies on loopback.
 
-#include "net/HttpDownload.h"
+#include "net/download/HttpDownload.h"
 
-#include "net/DownloadFiles.h"
+#include "net/download/DownloadFiles.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/support/peers/Peers.h"
 

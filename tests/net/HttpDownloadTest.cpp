@@ -1,6 +1,6 @@
-#include "net/HttpDownload.h"
+#include "net/download/HttpDownload.h"
 
-#include "net/DownloadFiles.h"
+#include "net/download/DownloadFiles.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/support/http/LoopbackHttpServer.h"
 

@@ -1,4 +1,4 @@
-#include "net/Md5Digest.h"
+#include "net/cipher/Md5Digest.h"
 
 #include <gtest/gtest.h>
 

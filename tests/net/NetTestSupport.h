@@ -4,7 +4,7 @@
 // knows only the names a test gives it (so no test asks the system about a
 // name), and reading a whole file.
 
-#include "net/HostResolver.h"
+#include "net/download/HostResolver.h"
 #include "platform/base/CString.h"
 
 #include <filesystem>

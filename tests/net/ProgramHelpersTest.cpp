@@ -1,6 +1,6 @@
-#include "net/AppFolder.h"
-#include "net/CommandLineNumber.h"
-#include "net/LaunchProgram.h"
+#include "net/helpers/AppFolder.h"
+#include "net/helpers/CommandLineNumber.h"
+#include "net/helpers/LaunchProgram.h"
 
 #include "platform/kernel/CommandLine.h"
 #include "platform/kernel/KernelObject.h"

@@ -1,4 +1,4 @@
-#include "net/RegistryValue.h"
+#include "net/helpers/RegistryValue.h"
 
 #include "platform/files/Registry.h"
 #include "tests/support/files/TestRegistry.h"

@@ -1,5 +1,5 @@
-#include "net/DeleteFolder.h"
-#include "net/ShellLinks.h"
+#include "net/helpers/DeleteFolder.h"
+#include "net/helpers/ShellLinks.h"
 
 #include "tests/support/files/TempFolder.h"
 

@@ -1,11 +1,11 @@
-#include "net/Base64.h"
-#include "net/HostResolver.h"
-#include "net/ProxyConnect.h"
-#include "net/ReceiveRing.h"
-#include "net/SocketLayer.h"
-#include "net/Socks.h"
+#include "net/download/HostResolver.h"
+#include "net/download/internal/Base64.h"
+#include "net/download/internal/ProxyConnect.h"
+#include "net/download/internal/ReceiveRing.h"
+#include "net/download/internal/SocketLayer.h"
+#include "net/download/internal/Socks.h"
 
-#include "net/HttpDownload.h"
+#include "net/download/HttpDownload.h"
 
 #include "tests/net/NetTestSupport.h"
 

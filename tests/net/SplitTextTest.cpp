@@ -1,4 +1,4 @@
-#include "net/SplitText.h"
+#include "net/helpers/SplitText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "outside/services/BoxFormServices.h"
 
-#include "net/FormExchange.h"
-#include "net/Md5Digest.h"
+#include "net/cipher/FormExchange.h"
+#include "net/cipher/Md5Digest.h"
 
 #include <gtest/gtest.h>
 

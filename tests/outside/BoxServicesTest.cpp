@@ -2,8 +2,8 @@
 // length, date and ranges, the rules of its settings file, the folder's
 // bounds, and a form service keyed by its settings with its journal.
 
-#include "net/FormExchange.h"
-#include "net/HttpDownload.h"
+#include "net/cipher/FormExchange.h"
+#include "net/download/HttpDownload.h"
 #include "platform/files/PathMapping.h"
 #include "tests/support/files/TempFolder.h"
 #include "tests/support/services/ServicesProcess.h"

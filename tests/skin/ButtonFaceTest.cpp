@@ -1,6 +1,6 @@
-#include "skin/SkinButtonFace.h"
+#include "skin/controls/SkinButtonFace.h"
 
-#include "platform/window/Controls.h"
+#include "platform/window/controls/Controls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "skin/SkinButtonPainter.h"
+#include "skin/controls/SkinButtonPainter.h"
 
 #include "platform/gfx/Gdi.h"
-#include "platform/window/Automation.h"
-#include "platform/window/Painting.h"
-#include "skin/SkinButtonFace.h"
+#include "platform/window/automation/Automation.h"
+#include "platform/window/painting/Painting.h"
+#include "skin/controls/SkinButtonFace.h"
 #include "tests/platform/window/TestWindows.h"
 
 #include <gtest/gtest.h>

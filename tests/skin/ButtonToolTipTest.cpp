@@ -1,7 +1,7 @@
-#include "skin/ButtonToolTip.h"
+#include "skin/controls/ButtonToolTip.h"
 
-#include "platform/window/Automation.h"
-#include "platform/window/CommonControls.h"
+#include "platform/window/automation/Automation.h"
+#include "platform/window/controls/CommonControls.h"
 #include "tests/platform/window/TestWindows.h"
 
 #include <gtest/gtest.h>

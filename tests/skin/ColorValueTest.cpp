@@ -1,4 +1,4 @@
-#include "skin/ColorValue.h"
+#include "skin/painter/ColorValue.h"
 
 #include "tests/support/files/TempFolder.h"
 

@@ -1,9 +1,9 @@
-#include "skin/DialogCommon.h"
+#include "skin/controls/DialogCommon.h"
 
 #include "platform/gfx/Gdi.h"
-#include "platform/window/Automation.h"
-#include "platform/window/Geometry.h"
-#include "platform/window/Input.h"
+#include "platform/window/automation/Automation.h"
+#include "platform/window/core/WindowPlacement.h"
+#include "platform/window/input/Input.h"
 #include "tests/platform/window/TestWindows.h"
 #include "SkinTestSupport.h"
 

@@ -1,9 +1,9 @@
-#include "skin/SkinFlashThread.h"
+#include "skin/controls/SkinFlashThread.h"
 
 #include "SkinTestSupport.h"
 #include "platform/gfx/Gdi.h"
-#include "platform/window/Automation.h"
-#include "skin/SkinMessages.h"
+#include "platform/window/automation/Automation.h"
+#include "skin/controls/SkinMessages.h"
 #include "tests/platform/window/TestWindows.h"
 
 #include <gtest/gtest.h>

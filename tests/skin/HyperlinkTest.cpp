@@ -1,9 +1,9 @@
 #include "SkinTestDialog.h"
 
 #include "platform/kernel/ShellExecute.h"
-#include "platform/window/Automation.h"
-#include "platform/window/Geometry.h"
-#include "platform/window/Input.h"
+#include "platform/window/automation/Automation.h"
+#include "platform/window/core/WindowPlacement.h"
+#include "platform/window/input/Input.h"
 
 #include <gtest/gtest.h>
 

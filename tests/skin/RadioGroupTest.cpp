@@ -1,8 +1,8 @@
-#include "skin/RadioGroup.h"
+#include "skin/controls/RadioGroup.h"
 
-#include "platform/window/Automation.h"
-#include "platform/window/Geometry.h"
-#include "skin/SkinMessages.h"
+#include "platform/window/automation/Automation.h"
+#include "platform/window/core/WindowPlacement.h"
+#include "skin/controls/SkinMessages.h"
 #include "tests/platform/window/TestWindows.h"
 
 #include <gtest/gtest.h>

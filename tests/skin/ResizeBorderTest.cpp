@@ -1,6 +1,6 @@
-#include "skin/ResizeBorder.h"
+#include "skin/controls/ResizeBorder.h"
 
-#include "platform/window/WindowMessages.h"
+#include "platform/window/core/WindowMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 #include "SkinTestSupport.h"
 
 #include "platform/gfx/Gdi.h"
-#include "platform/window/Automation.h"
-#include "platform/window/CommonControls.h"
-#include "platform/window/Geometry.h"
-#include "platform/window/Input.h"
-#include "skin/SkinMessages.h"
+#include "platform/window/automation/Automation.h"
+#include "platform/window/controls/CommonControls.h"
+#include "platform/window/core/WindowPlacement.h"
+#include "platform/window/input/Input.h"
+#include "skin/controls/SkinMessages.h"
 
 #include <gtest/gtest.h>
 

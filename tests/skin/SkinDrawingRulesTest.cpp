@@ -1,6 +1,6 @@
 #include "SkinTestCanvas.h"
 
-#include "skin/SkinDrawing.h"
+#include "skin/painter/SkinDrawing.h"
 
 #include <gtest/gtest.h>
 

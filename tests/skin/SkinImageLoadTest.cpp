@@ -1,11 +1,11 @@
 #include "SkinTestCanvas.h"
 
-#include "skin/SkinImageLoad.h"
+#include "skin/painter/SkinImageLoad.h"
 
 #include "platform/files/PathMapping.h"
-#include "platform/gfx/GdiObjects.h"
+#include "platform/framework/app/AfxModuleState.h"
+#include "platform/gfx/GdiHandleTable.h"
 #include "platform/gfx/ImageSurfaces.h"
-#include "platform/resources/ModuleState.h"
 #include "platform/resources/Resources.h"
 
 #include <gtest/gtest.h>

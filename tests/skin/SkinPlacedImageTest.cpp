@@ -1,7 +1,7 @@
 #include "SkinTestCanvas.h"
 
-#include "skin/SkinImageDraw.h"
-#include "skin/SkinImageLoad.h"
+#include "skin/painter/SkinImageDraw.h"
+#include "skin/painter/SkinImageLoad.h"
 
 #include <gtest/gtest.h>
 

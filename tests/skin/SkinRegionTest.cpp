@@ -1,10 +1,10 @@
 #include "SkinTestCanvas.h"
 
-#include "skin/SkinRegion.h"
+#include "skin/painter/SkinRegion.h"
 
-#include "platform/window/Geometry.h"
-#include "platform/window/Window.h"
-#include "platform/window/WindowStyles.h"
+#include "platform/window/core/Window.h"
+#include "platform/window/core/WindowPlacement.h"
+#include "platform/window/core/WindowStyles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "SkinTestDialog.h"
 
-#include "platform/window/Automation.h"
-#include "platform/window/Input.h"
+#include "platform/window/automation/Automation.h"
+#include "platform/window/input/Input.h"
 
 #include <gtest/gtest.h>
 

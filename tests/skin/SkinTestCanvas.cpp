@@ -1,7 +1,7 @@
 #include "SkinTestCanvas.h"
 
 #include "platform/files/PathMapping.h"
-#include "platform/gfx/GdiObjects.h"
+#include "platform/gfx/GdiHandleTable.h"
 #include "platform/gfx/ImageSurfaces.h"
 #include "platform/gfx/PngWriter.h"
 

@@ -3,9 +3,9 @@
 // Fixtures for the skin tests: a memory DC over a bitmap whose pixels the
 // tests probe, and images made from pixel functions.
 
+#include "platform/framework/gdi/CDC.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/gfx/Gdiplus.h"
-#include "platform/window/framework/CDC.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "SkinTestDialog.h"
 
-#include "platform/window/Automation.h"
-#include "platform/window/Geometry.h"
-#include "platform/window/framework/CDC.h"
+#include "platform/framework/gdi/CDC.h"
+#include "platform/window/automation/Automation.h"
+#include "platform/window/core/WindowPlacement.h"
 
 namespace skin_test {
 

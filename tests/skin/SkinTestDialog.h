@@ -3,9 +3,9 @@
 // A skinned dialog made from the test templates, with every kind of skin
 // control subclassed onto its items, which records what reaches it.
 
-#include "skin/Hyperlink.h"
-#include "skin/SkinButtonEx.h"
-#include "skin/SkinDialog.h"
+#include "skin/controls/Hyperlink.h"
+#include "skin/controls/SkinButtonEx.h"
+#include "skin/controls/SkinDialog.h"
 
 #include <string>
 #include <vector>

@@ -3,8 +3,8 @@
 // Small helpers the skin control tests share.
 
 #include "platform/gfx/Gdi.h"
-#include "platform/window/Automation.h"
-#include "platform/window/Geometry.h"
+#include "platform/window/automation/Automation.h"
+#include "platform/window/core/WindowPlacement.h"
 
 #include <chrono>
 #include <functional>

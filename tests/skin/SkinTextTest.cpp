@@ -1,10 +1,10 @@
 #include "SkinTestCanvas.h"
 
-#include "skin/SkinText.h"
+#include "skin/painter/SkinText.h"
 
 #include "platform/base/CodePage.h"
-#include "platform/window/Window.h"
-#include "platform/window/WindowStyles.h"
+#include "platform/window/core/Window.h"
+#include "platform/window/core/WindowStyles.h"
 
 #include <gtest/gtest.h>
 

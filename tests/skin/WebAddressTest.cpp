@@ -1,4 +1,4 @@
-#include "skin/WebAddress.h"
+#include "skin/controls/WebAddress.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "toolpanel/grid/ToolGridItem.h"
 
 #include "platform/base/CodePage.h"
-#include "platform/window/Input.h"
+#include "platform/window/input/Input.h"
 
 GridTextStyle::GridTextStyle()
     : fontFace(GBK("宋体"))

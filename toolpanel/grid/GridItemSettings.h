@@ -11,8 +11,8 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+#include "platform/framework/core/CRect.h"
 #include "platform/gfx/GdiplusTypes.h"
-#include "platform/window/framework/Geometry.h"
 
 #include <map>
 

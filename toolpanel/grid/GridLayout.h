@@ -6,7 +6,7 @@
 // no column nothing is laid out and nothing divides by the column count.
 
 #include "platform/base/WinTypes.h"
-#include "platform/window/framework/Geometry.h"
+#include "platform/framework/core/CRect.h"
 
 #include <optional>
 

@@ -2,10 +2,10 @@
 
 #include "toolpanel/grid/MemoryCanvas.h"
 
-#include "skin/SkinText.h"
+#include "skin/painter/SkinText.h"
 
 #include "platform/base/CodePage.h"
-#include "platform/window/Input.h"
+#include "platform/window/input/Input.h"
 
 BEGIN_MESSAGE_MAP(CListTipWnd, CFrameWnd)
 ON_WM_ERASEBKGND()

@@ -8,8 +8,8 @@
 // User-interface thread only.
 
 #include "platform/base/CString.h"
+#include "platform/framework/core/CFrameWnd.h"
 #include "platform/gfx/GdiplusTypes.h"
-#include "platform/window/framework/CFrameWnd.h"
 
 class CListTipWnd : public CFrameWnd {
 public:

@@ -3,7 +3,7 @@
 // An off-screen bitmap of a window's size in a memory DC, filled with one
 // colour, for painting that reaches the window in one copy.
 
-#include "platform/window/framework/CDC.h"
+#include "platform/framework/gdi/CDC.h"
 
 class MemoryCanvas {
 public:

@@ -1,7 +1,7 @@
 #include "toolpanel/grid/RenameEdit.h"
 
 #include "platform/base/CodePage.h"
-#include "platform/window/Messaging.h"
+#include "platform/window/core/Messaging.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 //
 // User-interface thread only.
 
-#include "platform/window/framework/CGdiObject.h"
-#include "platform/window/framework/CommonControls.h"
+#include "platform/framework/controls/ControlWrappers.h"
+#include "platform/framework/gdi/CGdiObject.h"
 
 class CRenameEdit : public CEdit {
 public:

@@ -6,7 +6,7 @@
 // thumb stands for. Pure functions.
 
 #include "platform/base/WinTypes.h"
-#include "platform/window/framework/Geometry.h"
+#include "platform/framework/core/CRect.h"
 
 namespace toolpanel::grid {
 

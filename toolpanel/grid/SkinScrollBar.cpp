@@ -1,9 +1,9 @@
 #include "toolpanel/grid/SkinScrollBar.h"
 
-#include "skin/SkinImageLoad.h"
+#include "skin/painter/SkinImageLoad.h"
 
-#include "platform/window/Input.h"
-#include "platform/window/framework/CDC.h"
+#include "platform/framework/gdi/CDC.h"
+#include "platform/window/input/Input.h"
 
 using namespace Gdiplus;
 using namespace toolpanel::grid;

@@ -20,8 +20,8 @@
 
 #include "toolpanel/grid/ScrollBarGeometry.h"
 
+#include "platform/framework/controls/ControlWrappers.h"
 #include "platform/gfx/Gdiplus.h"
-#include "platform/window/framework/CommonControls.h"
 
 #include <map>
 #include <memory>

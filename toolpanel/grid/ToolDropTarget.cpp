@@ -1,7 +1,7 @@
 #include "toolpanel/grid/ToolDropTarget.h"
 
-#include "platform/window/Messaging.h"
-#include "platform/window/framework/CWnd.h"
+#include "platform/framework/core/CWnd.h"
+#include "platform/window/core/Messaging.h"
 
 const DropMessages& ToolDropMessages()
 {

@@ -7,8 +7,8 @@
 //
 // Callbacks run on the thread that registered the target, the grid's.
 
-#include "platform/window/framework/COleDropTarget.h"
-#include "platform/window/framework/Geometry.h"
+#include "platform/framework/core/CRect.h"
+#include "platform/framework/dragdrop/COleDropTarget.h"
 
 class COleDataObject;
 

@@ -2,10 +2,10 @@
 
 #include "toolpanel/grid/ToolGridCtrl.h"
 
-#include "skin/SkinImageLoad.h"
+#include "skin/painter/SkinImageLoad.h"
 
 #include "platform/kernel/StartupCalls.h"
-#include "platform/window/Input.h"
+#include "platform/window/input/Input.h"
 
 #include <iterator>
 

@@ -36,8 +36,8 @@
 #include "toolpanel/grid/ToolDropTarget.h"
 #include "toolpanel/grid/ToolGridItem.h"
 
+#include "platform/framework/core/CWnd.h"
 #include "platform/gfx/Gdiplus.h"
-#include "platform/window/framework/CWnd.h"
 
 #include <list>
 #include <memory>

@@ -1,11 +1,11 @@
 #include "toolpanel/grid/ToolGridItem.h"
 
-#include "skin/SkinImageDraw.h"
-#include "skin/SkinImageLoad.h"
-#include "skin/SkinText.h"
+#include "skin/painter/SkinImageDraw.h"
+#include "skin/painter/SkinImageLoad.h"
+#include "skin/painter/SkinText.h"
 
+#include "platform/framework/gdi/CDC.h"
 #include "platform/gfx/Gdiplus.h"
-#include "platform/window/framework/CDC.h"
 
 #include <algorithm>
 

@@ -16,11 +16,11 @@
 
 #include "toolpanel/grid/GridItemSettings.h"
 
-#include "skin/SkinRecords.h"
+#include "skin/painter/SkinRecords.h"
 
 #include "platform/base/CString.h"
+#include "platform/framework/core/CRect.h"
 #include "platform/gfx/GdiplusTypes.h"
-#include "platform/window/framework/Geometry.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 
 #include "toolpanel/grid/ToolGridCtrl.h"
 
-#include "platform/window/Input.h"
+#include "platform/window/input/Input.h"
 
 using toolpanel::grid::FindInsertion;
 

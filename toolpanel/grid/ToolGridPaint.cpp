@@ -6,7 +6,7 @@
 
 #include "toolpanel/grid/MemoryCanvas.h"
 
-#include "platform/window/Input.h"
+#include "platform/window/input/Input.h"
 
 using namespace Gdiplus;
 

@@ -2,12 +2,12 @@
 
 #include "toolpanel/grid/ToolGridCtrl.h"
 
-#include "net/ShellLinks.h"
+#include "net/helpers/ShellLinks.h"
 
+#include "platform/framework/dragdrop/COleDataObject.h"
 #include "platform/gfx/GlobalMemory.h"
-#include "platform/window/Clipboard.h"
-#include "platform/window/Input.h"
-#include "platform/window/framework/COleDataObject.h"
+#include "platform/window/dragdrop/Clipboard.h"
+#include "platform/window/input/Input.h"
 
 #include <array>
 #include <cstring>

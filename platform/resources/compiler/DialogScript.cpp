@@ -2,9 +2,9 @@
 
 #include "platform/resources/compiler/GbkText.h"
 #include "platform/resources/compiler/StyleNames.h"
-#include "platform/window/Controls.h"
-#include "platform/window/WindowMessages.h"
-#include "platform/window/WindowStyles.h"
+#include "platform/window/controls/Controls.h"
+#include "platform/window/core/WindowMessages.h"
+#include "platform/window/core/WindowStyles.h"
 
 #include <array>
 #include <charconv>

@@ -35,7 +35,7 @@
 // IDCANCEL. An icon is a resource number (stored as "#<number>", the text
 // form of an integer resource name) or a quoted name.
 
-#include "platform/window/DialogTemplate.h"
+#include "platform/window/dialogs/DialogTemplate.h"
 
 #include <string>
 #include <string_view>

@@ -12,7 +12,7 @@
 // GBK). A decimal name is an integer id. Files are relative to the
 // manifest. Blank lines and lines starting with # are skipped.
 
-#include "platform/window/DialogTemplate.h"
+#include "platform/window/dialogs/DialogTemplate.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "platform/resources/compiler/StyleNames.h"
 
-#include "platform/window/Controls.h"
-#include "platform/window/WindowStyles.h"
+#include "platform/window/controls/Controls.h"
+#include "platform/window/core/WindowStyles.h"
 
 #include <array>
 

@@ -74,7 +74,7 @@ std::string WriteTable(const Manifest& manifest, const std::string& module, Modu
     const char* main = kind == ModuleKind::Program ? "true" : "false";
     std::ostringstream out;
     out << "// Generated from " << source << " by travik_rc; do not edit.\n"
-        << "#include \"platform/resources/ModuleState.h\"\n\nnamespace {\n\n";
+        << "#include \"platform/framework/app/AfxModuleState.h\"\n\nnamespace {\n\n";
     WriteResources(out, manifest);
     WriteStrings(out, manifest);
     WriteDialogs(out, manifest);

@@ -1,7 +1,7 @@
-#include "platform/window/framework/CommonControls.h"
+#include "platform/framework/controls/ControlWrappers.h"
 
-#include "platform/window/Automation.h"
-#include "platform/window/Geometry.h"
+#include "platform/window/automation/Automation.h"
+#include "platform/window/core/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 

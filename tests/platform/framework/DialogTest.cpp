@@ -1,10 +1,10 @@
-#include "platform/window/framework/CButton.h"
-#include "platform/window/framework/CDialog.h"
-#include "platform/window/framework/CWinApp.h"
-#include "platform/window/framework/DataExchange.h"
+#include "platform/framework/app/CWinApp.h"
+#include "platform/framework/controls/CButton.h"
+#include "platform/framework/dialogs/CDialog.h"
+#include "platform/framework/dialogs/DataExchange.h"
 
-#include "platform/window/Automation.h"
-#include "platform/window/Input.h"
+#include "platform/window/automation/Automation.h"
+#include "platform/window/input/Input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/gfx/GdiObjects.h"
-#include "platform/window/framework/CDC.h"
-#include "platform/window/framework/CGdiObject.h"
-#include "platform/window/framework/Geometry.h"
+#include "platform/framework/core/CRect.h"
+#include "platform/framework/gdi/CDC.h"
+#include "platform/framework/gdi/CGdiObject.h"
+#include "platform/gfx/GdiHandleTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "platform/window/framework/AfxMessageBox.h"
-#include "platform/window/framework/CFileDialog.h"
-#include "platform/window/framework/CMenu.h"
-#include "platform/window/framework/COleDataObject.h"
-#include "platform/window/framework/COleDropTarget.h"
-#include "platform/window/framework/CWnd.h"
+#include "platform/framework/core/CWnd.h"
+#include "platform/framework/dialogs/AfxMessageBox.h"
+#include "platform/framework/dialogs/CFileDialog.h"
+#include "platform/framework/dragdrop/COleDataObject.h"
+#include "platform/framework/dragdrop/COleDropTarget.h"
+#include "platform/framework/menus/CMenu.h"
 
 #include "platform/base/CodePage.h"
 #include "platform/gfx/GlobalMemory.h"
-#include "platform/window/Clipboard.h"
-#include "platform/window/Geometry.h"
+#include "platform/window/core/WindowPlacement.h"
+#include "platform/window/dragdrop/Clipboard.h"
 
 #include <gtest/gtest.h>
 

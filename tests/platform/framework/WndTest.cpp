@@ -1,10 +1,10 @@
-#include "platform/window/framework/CWnd.h"
+#include "platform/framework/core/CWnd.h"
 
-#include "platform/window/framework/CFrameWnd.h"
+#include "platform/framework/core/CFrameWnd.h"
 
-#include "platform/window/Automation.h"
-#include "platform/window/Controls.h"
-#include "platform/window/framework/FrameworkWindows.h"
+#include "platform/framework/core/FrameworkWindows.h"
+#include "platform/window/automation/Automation.h"
+#include "platform/window/controls/Controls.h"
 
 #include <gtest/gtest.h>
 

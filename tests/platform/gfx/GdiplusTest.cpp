@@ -1,5 +1,5 @@
 #include "platform/gfx/Gdi.h"
-#include "platform/gfx/GdiObjects.h"
+#include "platform/gfx/GdiHandleTable.h"
 #include "platform/gfx/Gdiplus.h"
 #include "platform/gfx/PngWriter.h"
 #include "platform/gfx/Surface.h"

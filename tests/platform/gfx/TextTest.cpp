@@ -1,8 +1,8 @@
 #include "platform/base/CodePage.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/gfx/Gdiplus.h"
+#include "platform/gfx/internal/TextLayout.h"
 #include "platform/gfx/Surface.h"
-#include "platform/gfx/TextLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "platform/base/LastError.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/FileMapping.h"
+#include "platform/kernel/internal/NamedObject.h"
 #include "platform/kernel/KernelObject.h"
-#include "platform/kernel/NamedObject.h"
 #include "platform/kernel/Wait.h"
 
 #include <cstring>

@@ -2,13 +2,13 @@
 // program's table (dialogs.manifest) and into a second module's.
 
 #include "platform/base/CodePage.h"
-#include "platform/resources/ModuleState.h"
+#include "platform/framework/app/AfxModuleState.h"
 #include "platform/resources/Resources.h"
-#include "platform/window/Controls.h"
-#include "platform/window/Dialog.h"
-#include "platform/window/Geometry.h"
-#include "platform/window/Window.h"
-#include "platform/window/WindowHooks.h"
+#include "platform/window/controls/Controls.h"
+#include "platform/window/core/Window.h"
+#include "platform/window/core/WindowHooks.h"
+#include "platform/window/core/WindowPlacement.h"
+#include "platform/window/dialogs/Dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "platform/resources/compiler/GbkText.h"
 #include "platform/resources/compiler/StyleNames.h"
-#include "platform/window/Controls.h"
-#include "platform/window/WindowStyles.h"
+#include "platform/window/controls/Controls.h"
+#include "platform/window/core/WindowStyles.h"
 
 #include <gtest/gtest.h>
 

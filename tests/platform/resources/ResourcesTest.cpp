@@ -1,8 +1,8 @@
 #include "platform/base/CodePage.h"
+#include "platform/framework/app/AfxModuleState.h"
 #include "platform/gfx/Gdi.h"
-#include "platform/gfx/GdiObjects.h"
+#include "platform/gfx/GdiHandleTable.h"
 #include "platform/gfx/Gdiplus.h"
-#include "platform/resources/ModuleState.h"
 #include "platform/resources/Resources.h"
 
 #include <gtest/gtest.h>

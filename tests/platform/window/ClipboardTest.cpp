@@ -1,4 +1,4 @@
-#include "platform/window/Clipboard.h"
+#include "platform/window/dragdrop/Clipboard.h"
 
 #include "TestWindows.h"
 #include "platform/base/CodePage.h"

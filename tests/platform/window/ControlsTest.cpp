@@ -1,14 +1,14 @@
-#include "platform/window/CommonControls.h"
+#include "platform/window/controls/CommonControls.h"
 
 #include "TestWindows.h"
 #include "platform/base/Clock.h"
-#include "platform/window/Automation.h"
-#include "platform/window/Dialog.h"
-#include "platform/window/EditControl.h"
-#include "platform/window/Geometry.h"
-#include "platform/window/Input.h"
-#include "platform/window/Painting.h"
-#include "platform/window/ScrollBar.h"
+#include "platform/window/automation/Automation.h"
+#include "platform/window/controls/EditControl.h"
+#include "platform/window/controls/ScrollBar.h"
+#include "platform/window/core/WindowPlacement.h"
+#include "platform/window/dialogs/Dialog.h"
+#include "platform/window/input/Input.h"
+#include "platform/window/painting/Painting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
-#include "platform/window/Dialog.h"
+#include "platform/window/dialogs/Dialog.h"
 
 #include "TestWindows.h"
 #include "platform/base/DebugOutput.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/KernelObject.h"
 #include "platform/kernel/Wait.h"
-#include "platform/window/Automation.h"
-#include "platform/window/Controls.h"
-#include "platform/window/Geometry.h"
-#include "platform/window/Input.h"
-#include "platform/window/ServingWait.h"
+#include "platform/window/automation/Automation.h"
+#include "platform/window/controls/Controls.h"
+#include "platform/window/core/ServingWait.h"
+#include "platform/window/core/WindowPlacement.h"
+#include "platform/window/input/Input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "platform/window/DragDrop.h"
+#include "platform/window/dragdrop/DragDrop.h"
 
 #include "TestWindows.h"
 #include "platform/base/CodePage.h"
 #include "platform/gfx/GlobalMemory.h"
 #include "platform/kernel/Thread.h"
-#include "platform/window/Clipboard.h"
+#include "platform/window/dragdrop/Clipboard.h"
 
 #include <gtest/gtest.h>
 

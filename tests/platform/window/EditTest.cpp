@@ -1,13 +1,13 @@
-#include "platform/window/EditControl.h"
+#include "platform/window/controls/EditControl.h"
 
 #include "TestWindows.h"
 #include "platform/base/Clock.h"
 #include "platform/gfx/Gdi.h"
-#include "platform/window/Automation.h"
-#include "platform/window/EditBuffer.h"
-#include "platform/window/Geometry.h"
-#include "platform/window/Input.h"
-#include "platform/window/Painting.h"
+#include "platform/window/automation/Automation.h"
+#include "platform/window/controls/internal/EditBuffer.h"
+#include "platform/window/core/WindowPlacement.h"
+#include "platform/window/input/Input.h"
+#include "platform/window/painting/Painting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "platform/window/Input.h"
+#include "platform/window/input/Input.h"
 
 #include "TestWindows.h"
 #include "platform/base/Clock.h"
 #include "platform/gfx/Gdi.h"
-#include "platform/window/Automation.h"
-#include "platform/window/Controls.h"
-#include "platform/window/Geometry.h"
+#include "platform/window/automation/Automation.h"
+#include "platform/window/controls/Controls.h"
+#include "platform/window/core/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 

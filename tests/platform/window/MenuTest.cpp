@@ -1,12 +1,12 @@
-#include "platform/window/Menu.h"
+#include "platform/window/menus/Menu.h"
 
 #include "TestWindows.h"
 #include "WatcherScope.h"
 #include "platform/base/CodePage.h"
 #include "platform/gfx/Gdi.h"
-#include "platform/window/Automation.h"
-#include "platform/window/Geometry.h"
-#include "platform/window/Painting.h"
+#include "platform/window/automation/Automation.h"
+#include "platform/window/core/WindowPlacement.h"
+#include "platform/window/painting/Painting.h"
 
 #include <gtest/gtest.h>
 

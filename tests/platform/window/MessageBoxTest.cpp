@@ -1,11 +1,11 @@
-#include "platform/window/MessageBox.h"
+#include "platform/window/dialogs/MessageBox.h"
 
 #include "TestWindows.h"
 #include "WatcherScope.h"
 #include "platform/base/CodePage.h"
-#include "platform/window/Automation.h"
-#include "platform/window/Dialog.h"
-#include "platform/window/Geometry.h"
+#include "platform/window/automation/Automation.h"
+#include "platform/window/core/WindowPlacement.h"
+#include "platform/window/dialogs/Dialog.h"
 
 #include <gtest/gtest.h>
 

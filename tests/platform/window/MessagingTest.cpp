@@ -1,8 +1,8 @@
-#include "platform/window/Messaging.h"
+#include "platform/window/core/Messaging.h"
 
 #include "TestWindows.h"
-#include "platform/window/Painting.h"
-#include "platform/window/WindowHooks.h"
+#include "platform/window/core/WindowHooks.h"
+#include "platform/window/painting/Painting.h"
 
 #include <gtest/gtest.h>
 

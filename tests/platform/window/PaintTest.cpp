@@ -1,9 +1,9 @@
-#include "platform/window/Painting.h"
+#include "platform/window/painting/Painting.h"
 
 #include "TestWindows.h"
 #include "platform/gfx/Gdi.h"
-#include "platform/window/Automation.h"
-#include "platform/window/Geometry.h"
+#include "platform/window/automation/Automation.h"
+#include "platform/window/core/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TestWindows.h"
 
-#include "platform/window/WindowHooks.h"
+#include "platform/window/core/WindowHooks.h"
 
 #include <map>
 

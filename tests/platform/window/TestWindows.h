@@ -3,7 +3,7 @@
 // A window class for tests whose procedure runs a per-window handler and
 // records every message it saw.
 
-#include "platform/window/Window.h"
+#include "platform/window/core/Window.h"
 
 #include <functional>
 #include <mutex>

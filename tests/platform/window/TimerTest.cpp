@@ -1,4 +1,4 @@
-#include "platform/window/Timers.h"
+#include "platform/window/core/Timers.h"
 
 #include "TestWindows.h"
 #include "platform/base/Clock.h"

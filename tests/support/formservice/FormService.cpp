@@ -1,6 +1,6 @@
 #include "tests/support/formservice/FormService.h"
 
-#include "net/BlowfishCipher.h"
+#include "net/cipher/BlowfishCipher.h"
 #include "platform/base/CodePage.h"
 
 #include <vector>

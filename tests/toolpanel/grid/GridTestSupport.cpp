@@ -61,9 +61,9 @@ CRect BoxWhere(const CRect& area, const std::function<bool(int x, int y)>& keep)
 #include "SkinTestCanvas.h"
 #include "tests/platform/window/TestWindows.h"
 
-#include "platform/window/Automation.h"
-#include "platform/window/Geometry.h"
-#include "platform/window/Input.h"
+#include "platform/window/automation/Automation.h"
+#include "platform/window/core/WindowPlacement.h"
+#include "platform/window/input/Input.h"
 
 namespace grid_test {
 

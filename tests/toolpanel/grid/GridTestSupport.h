@@ -4,7 +4,7 @@
 // comparisons and the smallest box around a colour.
 
 #include "platform/base/WinTypes.h"
-#include "platform/window/framework/Geometry.h"
+#include "platform/framework/core/CRect.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "toolpanel/grid/GridLayout.h"
 
-#include "platform/window/Geometry.h"
+#include "platform/window/core/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 

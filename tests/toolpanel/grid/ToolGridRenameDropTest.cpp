@@ -1,16 +1,16 @@
 #include "GridTestSupport.h"
 
-#include "net/ShellLinks.h"
+#include "net/helpers/ShellLinks.h"
 
 #include "tests/platform/window/TestWindows.h"
 #include "tests/support/files/TempFolder.h"
 
 #include "platform/base/CodePage.h"
-#include "platform/window/Automation.h"
-#include "platform/window/DragDrop.h"
-#include "platform/window/Geometry.h"
-#include "platform/window/Input.h"
-#include "platform/window/framework/COleDataObject.h"
+#include "platform/framework/dragdrop/COleDataObject.h"
+#include "platform/window/automation/Automation.h"
+#include "platform/window/core/WindowPlacement.h"
+#include "platform/window/dragdrop/DragDrop.h"
+#include "platform/window/input/Input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // A library module of its own, as a panel library is: its exports enter its
 // module state, and dialogs made by id inside them find its templates.
 
-#include "platform/resources/ModuleState.h"
-#include "platform/window/Dialog.h"
+#include "platform/framework/app/AfxModuleState.h"
 #include "platform/resources/Resources.h"
+#include "platform/window/dialogs/Dialog.h"
 
 #define PANEL_EXPORT extern "C" __attribute__((visibility("default")))
 

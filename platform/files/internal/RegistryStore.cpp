@@ -1,0 +1,216 @@
+#include "platform/files/internal/RegistryStore.h"
+
+#include "platform/base/CodePage.h"
+#include "platform/base/HexDigit.h"
+#include "platform/base/LastError.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/IniDocument.h"
+#include "platform/files/internal/NameMatch.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kRootNames[] = {
+    "HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS",
+    "HKEY_PERFORMANCE_DATA", "HKEY_CURRENT_CONFIG", "HKEY_DYN_DATA",
+};
+
+std::mutex& StoreWriteMutex()
+{
+    static auto* s_mutex = new std::mutex;
+    return *s_mutex;
+}
+
+bool NeedsEscape(unsigned char byte)
+{
+    if (byte < 0x21 || byte > 0x7E)
+        return true;
+    return byte == '%' || byte == '=' || byte == '[' || byte == ']' || byte == ';';
+}
+
+std::string Encode(std::string_view bytes)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        auto byte = static_cast<unsigned char>(bytes[i]);
+        // Both bytes of a double-byte character, so that case folding of the
+        // stored text never touches a trail byte.
+        bool pair = IsDBCSLeadByte(byte) && i + 1 < bytes.size();
+        for (size_t j = i; j <= (pair ? i + 1 : i); ++j) {
+            auto b = static_cast<unsigned char>(bytes[j]);
+            if (NeedsEscape(b) || pair) {
+                text += '%';
+                text += kHex[b >> 4];
+                text += kHex[b & 0xF];
+            } else {
+                text += static_cast<char>(b);
+            }
+        }
+        if (pair)
+            ++i;
+    }
+    return text;
+}
+
+// Undoes `Encode`; a "%" without two hex digits stays as it is.
+std::string Decode(std::string_view text)
+{
+    std::string bytes;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            int high = HexDigitValue(text[i + 1]);
+            int low = HexDigitValue(text[i + 2]);
+            if (high >= 0 && low >= 0) {
+                bytes += static_cast<char>(high * 16 + low);
+                i += 2;
+                continue;
+            }
+        }
+        bytes += text[i];
+    }
+    return bytes;
+}
+
+std::string SectionName(const RegistryPath& key)
+{
+    std::string section;
+    for (const std::string& name : key) {
+        if (!section.empty())
+            section += '\\';
+        section += Encode(name);
+    }
+    return section;
+}
+
+std::string StoreFolder()
+{
+    if (const char* folder = std::getenv("TRAVIK_REGISTRY_DIR"); folder && *folder)
+        return folder;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        return std::string(data) + "/travik/registry";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : "/tmp") + "/.local/share/travik/registry";
+}
+
+std::string RootFile(const std::string& folder, int rootIndex)
+{
+    return folder + "/" + kRootNames[rootIndex] + ".reg";
+}
+
+IniDocument ReadRoot(const std::string& folder, int rootIndex)
+{
+    std::string bytes;
+    if (ReadWholeFile(RootFile(folder, rootIndex), bytes) != ReadStatus::Ok)
+        return IniDocument();
+    return IniDocument::Parse(bytes);
+}
+
+bool HasSection(const IniDocument& document, const RegistryPath& key)
+{
+    return key.empty() || document.SectionLines(SectionName(key)).has_value();
+}
+
+void AddKeyWithParents(IniDocument& document, const RegistryPath& key, bool& created)
+{
+    created = false;
+    RegistryPath prefix;
+    for (const std::string& name : key) {
+        prefix.push_back(name);
+        if (!HasSection(document, prefix)) {
+            document.ReplaceSection(SectionName(prefix), {});
+            created = true;
+        }
+    }
+}
+
+template <typename Change>
+DWORD UpdateRoot(int rootIndex, Change change)
+{
+    std::string folder = StoreFolder();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    ::chmod(folder.c_str(), 0700);
+    std::lock_guard<std::mutex> guard(StoreWriteMutex());
+    FolderLock lock(folder);
+    if (!lock.IsHeld())
+        return GetLastError();
+    IniDocument document = ReadRoot(folder, rootIndex);
+    std::string before = document.Serialize();
+    change(document);
+    std::string after = document.Serialize();
+    if (after == before)
+        return ERROR_SUCCESS;
+    return ReplaceFileContents(RootFile(folder, rootIndex), after) ? ERROR_SUCCESS : GetLastError();
+}
+
+} // namespace
+
+RegistryPath SplitRegistryPath(std::string_view path)
+{
+    RegistryPath names;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t separator = FindCharAtBoundary(path, '\\', start);
+        size_t end = separator == std::string_view::npos ? path.size() : separator;
+        if (end > start)
+            names.emplace_back(path.substr(start, end - start));
+        if (separator == std::string_view::npos)
+            break;
+        start = separator + 1;
+    }
+    return names;
+}
+
+bool RegistryStore::KeyExists(int rootIndex, const RegistryPath& key)
+{
+    return HasSection(ReadRoot(StoreFolder(), rootIndex), key);
+}
+
+std::optional<RegistryValue> RegistryStore::QueryValue(int rootIndex, const RegistryPath& key, std::string_view name)
+{
+    IniDocument document = ReadRoot(StoreFolder(), rootIndex);
+    std::optional<std::string> stored = document.Value(SectionName(key), Encode(name));
+    if (!stored)
+        return std::nullopt;
+    size_t colon = stored->find(':');
+    if (colon == std::string::npos)
+        return std::nullopt;
+    RegistryValue value;
+    value.type = static_cast<DWORD>(std::strtoul(stored->substr(0, colon).c_str(), nullptr, 10));
+    value.data = Decode(std::string_view(*stored).substr(colon + 1));
+    return value;
+}
+
+DWORD RegistryStore::CreateKey(int rootIndex, const RegistryPath& key, bool& created)
+{
+    return UpdateRoot(rootIndex, [&](IniDocument& document) { AddKeyWithParents(document, key, created); });
+}
+
+DWORD RegistryStore::SetValue(int rootIndex, const RegistryPath& key, std::string_view name, const RegistryValue& value)
+{
+    return UpdateRoot(rootIndex, [&](IniDocument& document) {
+        bool created = false;
+        AddKeyWithParents(document, key, created);
+        document.SetValue(SectionName(key), Encode(name), std::to_string(value.type) + ":" + Encode(value.data));
+    });
+}
+
+DWORD RegistryStore::DeleteValue(int rootIndex, const RegistryPath& key, std::string_view name)
+{
+    bool found = false;
+    DWORD result = UpdateRoot(rootIndex, [&](IniDocument& document) {
+        found = document.Value(SectionName(key), Encode(name)).has_value();
+        document.DeleteKey(SectionName(key), Encode(name));
+    });
+    return result == ERROR_SUCCESS && !found ? ERROR_FILE_NOT_FOUND : result;
+}
+
+} // namespace platform

@@ -1,0 +1,114 @@
+#include "platform/framework/app/CWinApp.h"
+
+#include "platform/framework/core/FrameworkWindows.h"
+#include "platform/window/dialogs/Dialog.h"
+#include "platform/window/input/Input.h"
+
+#include <map>
+#include <mutex>
+
+namespace {
+
+struct Applications {
+    std::mutex lock;
+    std::map<const platform::resources::ModuleState*, CWinApp*> byModule;
+    // The wait cursor's nesting and the cursor it replaced.
+    int waitDepth = 0;
+    HCURSOR beforeWait = nullptr;
+};
+
+Applications& TheApplications()
+{
+    static Applications* applications = new Applications;
+    return *applications;
+}
+
+} // namespace
+
+CWinApp::CWinApp(platform::resources::ModuleState* module, LPCSTR appName)
+    : m_pszAppName(appName)
+    , m_module(module)
+{
+    std::lock_guard guard(TheApplications().lock);
+    TheApplications().byModule[m_module] = this;
+}
+
+CWinApp::~CWinApp()
+{
+    std::lock_guard guard(TheApplications().lock);
+    auto& byModule = TheApplications().byModule;
+    if (auto it = byModule.find(m_module); it != byModule.end() && it->second == this)
+        byModule.erase(it);
+}
+
+BOOL CWinApp::InitInstance()
+{
+    return TRUE;
+}
+
+int CWinApp::ExitInstance()
+{
+    return m_quitCode;
+}
+
+int CWinApp::Run()
+{
+    platform::window::framework::InstallPreTranslateFilter();
+    MSG message {};
+    while (::GetMessage(&message, nullptr, 0, 0) > 0) {
+        if (platform::window::RunMessageFilter(message))
+            continue;
+        ::TranslateMessage(&message);
+        ::DispatchMessage(&message);
+    }
+    m_quitCode = static_cast<int>(message.wParam);
+    return ExitInstance();
+}
+
+BOOL CWinApp::PreTranslateMessage(MSG* message)
+{
+    return platform::window::framework::PreTranslateThroughParents(message, m_module);
+}
+
+void CWinApp::BeginWaitCursor()
+{
+    std::lock_guard guard(TheApplications().lock);
+    HCURSOR previous = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+    if (TheApplications().waitDepth++ == 0)
+        TheApplications().beforeWait = previous;
+}
+
+void CWinApp::EndWaitCursor()
+{
+    std::lock_guard guard(TheApplications().lock);
+    if (TheApplications().waitDepth == 0)
+        return;
+    if (--TheApplications().waitDepth == 0) {
+        HCURSOR before = TheApplications().beforeWait;
+        ::SetCursor(before != nullptr ? before : ::LoadCursor(nullptr, IDC_ARROW));
+    }
+}
+
+CWinApp* AfxGetApp()
+{
+    std::lock_guard guard(TheApplications().lock);
+    auto& byModule = TheApplications().byModule;
+    auto it = byModule.find(platform::resources::CurrentModuleState());
+    return it != byModule.end() ? it->second : nullptr;
+}
+
+CWnd* AfxGetMainWnd()
+{
+    CWinApp* app = AfxGetApp();
+    return app != nullptr ? app->m_pMainWnd : nullptr;
+}
+
+int AfxWinMain()
+{
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr)
+        return -1;
+    if (!app->InitInstance())
+        return app->ExitInstance();
+    return app->Run();
+}

@@ -1,0 +1,6 @@
+#include "platform/framework/core/CFrameWnd.h"
+
+void CFrameWnd::PostNcDestroy()
+{
+    delete this;
+}

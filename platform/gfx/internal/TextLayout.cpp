@@ -1,0 +1,217 @@
+#include "platform/gfx/internal/TextLayout.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+
+namespace platform::gfx {
+
+namespace {
+
+constexpr const char* kSongFamily = "AR PL UMing CN";
+
+// The faces the system names, by their Chinese and English names.
+constexpr const char* kSongFaces[] = { "宋体", "新宋体", "SimSun", "NSimSun" };
+
+bool IsInstalled(const std::string& family)
+{
+    static std::mutex lock;
+    static auto* known = new std::map<std::string, bool>();
+    std::lock_guard guard(lock);
+    auto it = known->find(family);
+    if (it != known->end())
+        return it->second;
+    bool found = false;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    found = fonts && fonts->nfont > 0;
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    known->emplace(family, found);
+    return found;
+}
+
+cairo_font_options_t* FixedFontOptions()
+{
+    static cairo_font_options_t* options = [] {
+        cairo_font_options_t* o = cairo_font_options_create();
+        cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
+        return o;
+    }();
+    return options;
+}
+
+struct ContextDeleter {
+    void operator()(PangoContext* context) const { g_object_unref(context); }
+};
+
+PangoContext* ThreadContext()
+{
+    thread_local std::unique_ptr<PangoContext, ContextDeleter> context = [] {
+        PangoFontMap* map = pango_cairo_font_map_new();
+        PangoContext* c = pango_font_map_create_context(map);
+        g_object_unref(map);
+        pango_cairo_context_set_resolution(c, 96);
+        pango_cairo_context_set_font_options(c, FixedFontOptions());
+        return std::unique_ptr<PangoContext, ContextDeleter>(c);
+    }();
+    return context.get();
+}
+
+PangoAlignment PangoAlign(TextAlign align)
+{
+    switch (align) {
+    case TextAlign::Center:
+        return PANGO_ALIGN_CENTER;
+    case TextAlign::Far:
+        return PANGO_ALIGN_RIGHT;
+    default:
+        return PANGO_ALIGN_LEFT;
+    }
+}
+
+double Offset(TextAlign align, double room)
+{
+    switch (align) {
+    case TextAlign::Center:
+        return room / 2;
+    case TextAlign::Far:
+        return room;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+std::string MapFontFace(std::string_view face)
+{
+    for (const char* song : kSongFaces) {
+        if (face == song)
+            return IsInstalled(kSongFamily) ? kSongFamily : "";
+    }
+    if (face == "sans-serif" || face == "serif" || face == "monospace")
+        return std::string(face);
+    std::string family(face);
+    return !family.empty() && IsInstalled(family) ? family : "";
+}
+
+std::string GenericSansSerif()
+{
+    return "sans-serif";
+}
+
+struct TextLayout::Impl {
+    PangoLayout* layout = nullptr;
+    TextBox box;
+    TextOptions options;
+    // Offset of the layout's origin from the box, and its logical extents.
+    double dx = 0;
+    double dy = 0;
+    PangoRectangle logical {};
+    ~Impl()
+    {
+        if (layout)
+            g_object_unref(layout);
+    }
+};
+
+TextLayout::TextLayout(std::string_view utf8, const TextFont& font, const TextOptions& options, const TextBox& box)
+    : m_impl(std::make_unique<Impl>())
+{
+    m_impl->box = box;
+    m_impl->options = options;
+    PangoLayout* layout = pango_layout_new(ThreadContext());
+    m_impl->layout = layout;
+
+    PangoFontDescription* description = pango_font_description_new();
+    pango_font_description_set_family(description, font.family.empty() ? GenericSansSerif().c_str() : font.family.c_str());
+    pango_font_description_set_absolute_size(description, std::max(font.pixelSize, 1.0) * PANGO_SCALE);
+    pango_font_description_set_weight(description, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(description, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_layout_set_font_description(layout, description);
+    pango_font_description_free(description);
+
+    PangoAttrList* attributes = pango_attr_list_new();
+    if (font.underline)
+        pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (font.strikeOut)
+        pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+
+    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+    // With a bounded width that wraps or ellipsizes, pango aligns each line
+    // within the width; otherwise the single block is placed by hand.
+    bool pangoAligns = box.width > 0 && (options.wrap || options.ellipsis);
+    if (pangoAligns) {
+        pango_layout_set_alignment(layout, PangoAlign(options.horizontal));
+        pango_layout_set_width(layout, static_cast<int>(box.width * PANGO_SCALE));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        if (options.ellipsis) {
+            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+            // Without wrapping one line; with it, the lines that fit.
+            pango_layout_set_height(layout, options.wrap && box.height > 0 ? static_cast<int>(box.height * PANGO_SCALE) : -1);
+        }
+    }
+
+    pango_layout_get_extents(layout, nullptr, &m_impl->logical);
+    double width = m_impl->logical.width / double(PANGO_SCALE);
+    double height = m_impl->logical.height / double(PANGO_SCALE);
+    if (!pangoAligns)
+        m_impl->dx = box.width > 0 ? Offset(options.horizontal, box.width - width) : -Offset(options.horizontal, width);
+    m_impl->dy = box.height > 0 ? Offset(options.vertical, box.height - height) : -Offset(options.vertical, height);
+}
+
+TextLayout::~TextLayout() = default;
+
+TextBounds TextLayout::Bounds() const
+{
+    const PangoRectangle& logical = m_impl->logical;
+    TextBounds bounds;
+    bounds.x = m_impl->box.x + m_impl->dx + logical.x / double(PANGO_SCALE);
+    bounds.y = m_impl->box.y + m_impl->dy + logical.y / double(PANGO_SCALE);
+    bounds.width = logical.width / double(PANGO_SCALE);
+    bounds.height = logical.height / double(PANGO_SCALE);
+    if (m_impl->box.width > 0) {
+        double right = std::min(bounds.x + bounds.width, m_impl->box.x + m_impl->box.width);
+        bounds.x = std::max(bounds.x, m_impl->box.x);
+        bounds.width = std::max(0.0, right - bounds.x);
+    }
+    if (m_impl->box.height > 0) {
+        double bottom = std::min(bounds.y + bounds.height, m_impl->box.y + m_impl->box.height);
+        bounds.y = std::max(bounds.y, m_impl->box.y);
+        bounds.height = std::max(0.0, bottom - bounds.y);
+    }
+    return bounds;
+}
+
+void TextLayout::Draw(cairo_t* cr, std::uint32_t argb) const
+{
+    cairo_save(cr);
+    const TextBox& box = m_impl->box;
+    if (box.width > 0 || box.height > 0) {
+        double width = box.width > 0 ? box.width : 1e6;
+        double height = box.height > 0 ? box.height : 1e6;
+        cairo_rectangle(cr, box.width > 0 ? box.x : box.x - 5e5, box.height > 0 ? box.y : box.y - 5e5, width, height);
+        cairo_clip(cr);
+    }
+    cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
+        (argb >> 24) / 255.0);
+    cairo_move_to(cr, box.x + m_impl->dx, box.y + m_impl->dy);
+    cairo_set_font_options(cr, FixedFontOptions());
+    pango_cairo_show_layout(cr, m_impl->layout);
+    cairo_restore(cr);
+}
+
+} // namespace platform::gfx

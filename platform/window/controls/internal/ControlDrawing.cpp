@@ -1,0 +1,53 @@
+#include "platform/window/controls/internal/ControlDrawing.h"
+
+#include "platform/gfx/Gdi.h"
+#include "platform/window/core/Messaging.h"
+
+#include <string>
+
+namespace platform::window {
+
+void SelectControlFont(HWND control, HDC dc)
+{
+    if (HFONT font = reinterpret_cast<HFONT>(SendMessage(control, WM_GETFONT, 0, 0)))
+        SelectObject(dc, font);
+}
+
+int TextWidth(HDC dc, std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    std::string copy(text);
+    RECT extent {};
+    DrawText(dc, copy.c_str(), static_cast<int>(copy.size()), &extent, DT_SINGLELINE | DT_CALCRECT);
+    return extent.right - extent.left;
+}
+
+void FillColour(HDC dc, const RECT& rect, COLORREF colour)
+{
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+}
+
+void FrameColour(HDC dc, const RECT& rect, COLORREF colour)
+{
+    FillColour(dc, { rect.left, rect.top, rect.right, rect.top + 1 }, colour);
+    FillColour(dc, { rect.left, rect.bottom - 1, rect.right, rect.bottom }, colour);
+    FillColour(dc, { rect.left, rect.top, rect.left + 1, rect.bottom }, colour);
+    FillColour(dc, { rect.right - 1, rect.top, rect.right, rect.bottom }, colour);
+}
+
+void DrawTextAt(HDC dc, std::string_view text, int x, const RECT& rect)
+{
+    if (text.empty())
+        return;
+    std::string copy(text);
+    // As wide as the text, so that text scrolled in from the left keeps its
+    // place; the DC's clip still cuts it at the control's edge.
+    RECT box { x, rect.top, x + TextWidth(dc, copy) + 1, rect.bottom };
+    SetBkMode(dc, TRANSPARENT);
+    DrawText(dc, copy.c_str(), static_cast<int>(copy.size()), &box, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+}
+
+} // namespace platform::window

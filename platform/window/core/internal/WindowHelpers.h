@@ -1,0 +1,46 @@
+#pragma once
+
+// Helpers shared between the files of platform/window. Internal.
+
+#include "platform/window/core/internal/WindowSystem.h"
+
+#include <vector>
+
+namespace platform::window {
+
+// Under Lock(): the window rectangle in screen coordinates, and the screen
+// position of the client area's origin.
+RECT ScreenRectLocked(WindowSystem& system, const WindowRecord& record);
+POINT ClientOriginLocked(WindowSystem& system, const WindowRecord& record);
+// Under Lock(): the top-level ancestor (the window itself for a top-level).
+HWND TopLevelOfLocked(WindowSystem& system, HWND window);
+// Under Lock(): visible itself and every ancestor.
+bool IsVisibleLocked(WindowSystem& system, const WindowRecord& record);
+// Under Lock(): children of `parent` (top-level windows for null), top of the
+// z-order first.
+std::vector<HWND> SiblingsInZOrderLocked(WindowSystem& system, HWND parent);
+
+// Asks WM_NCCALCSIZE for the client area of the current window rectangle.
+void RecalculateClientArea(HWND window);
+// Deletes a region the window owned.
+void ReleaseWindowRegion(HRGN region);
+// Drops focus, capture and activation that point at `window`, sending
+// WM_KILLFOCUS as needed.
+void ForgetInputState(HWND window);
+// Forgets `window` as the window the pointer is over on this thread.
+void ForgetHover(HWND window);
+
+// Moves every GetDC view in the tree of `window` to its window's current
+// place and visible part.
+void RefreshDCs(HWND window);
+// Under Lock(): the window is leaving the table; its views draw nothing.
+void DetachDCsLocked(WindowRecord& record);
+// The backing surface of the window's top-level window, made on demand.
+std::shared_ptr<gfx::Surface> SurfaceOfWindow(HWND window);
+
+// The stored window text behind DefWindowProc's WM_GETTEXT and WM_SETTEXT.
+int CopyWindowText(HWND window, LPSTR text, int size);
+int StoredTextLength(HWND window);
+void StoreWindowText(HWND window, LPCSTR text);
+
+} // namespace platform::window

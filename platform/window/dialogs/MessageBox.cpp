@@ -1,0 +1,222 @@
+#include "platform/window/dialogs/MessageBox.h"
+
+#include "platform/base/CodePage.h"
+#include "platform/window/controls/Controls.h"
+#include "platform/window/core/Window.h"
+#include "platform/window/dialogs/Dialog.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+using namespace platform::window;
+
+namespace {
+
+// Posted by a box to itself once it runs, so that the watcher sees a box
+// whose loop is live.
+constexpr UINT kBoxShown = WM_APP + 0x3A1;
+constexpr int kTextId = 0xFFFF;
+
+// Layout in dialog units of the box's "宋体" 9 font (6 x 12 base units): a
+// GBK byte is about 4 units wide, a line 8 units high.
+constexpr short kMargin = 10;
+constexpr short kUnitsPerByte = 4;
+constexpr short kLineHeight = 8;
+constexpr short kButtonWidth = 50;
+constexpr short kButtonHeight = 14;
+constexpr short kButtonGap = 6;
+
+struct ButtonSpec {
+    int id;
+    const char* utf8Label;
+};
+
+const std::vector<ButtonSpec>* ButtonsOf(UINT type)
+{
+    static const std::vector<ButtonSpec>* sets = new std::vector<ButtonSpec>[6] {
+        { { IDOK, "确定" } },
+        { { IDOK, "确定" }, { IDCANCEL, "取消" } },
+        { { IDABORT, "中止(&A)" }, { IDRETRY, "重试(&R)" }, { IDIGNORE, "忽略(&I)" } },
+        { { IDYES, "是(&Y)" }, { IDNO, "否(&N)" }, { IDCANCEL, "取消" } },
+        { { IDYES, "是(&Y)" }, { IDNO, "否(&N)" } },
+        { { IDRETRY, "重试(&R)" }, { IDCANCEL, "取消" } },
+    };
+    UINT set = type & MB_TYPEMASK;
+    return set < 6 ? &sets[set] : nullptr;
+}
+
+struct OpenBox {
+    std::string text;
+    std::vector<int> buttons;
+};
+
+struct BoxRegistry {
+    std::mutex lock;
+    std::map<HWND, OpenBox> boxes;
+    MessageBoxWatcher watcher;
+};
+
+BoxRegistry& Registry()
+{
+    static auto* registry = new BoxRegistry;
+    return *registry;
+}
+
+struct BoxRequest {
+    std::string text;
+    std::vector<int> buttons;
+};
+
+bool HasButton(const std::vector<int>& buttons, int id)
+{
+    return std::find(buttons.begin(), buttons.end(), id) != buttons.end();
+}
+
+INT_PTR BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG: {
+        const auto* request = reinterpret_cast<const BoxRequest*>(lParam);
+        {
+            std::lock_guard guard(Registry().lock);
+            Registry().boxes[box] = { request->text, request->buttons };
+        }
+        PostMessage(box, kBoxShown, 0, 0);
+        return TRUE;
+    }
+    case kBoxShown: {
+        MessageBoxWatcher watcher;
+        {
+            std::lock_guard guard(Registry().lock);
+            watcher = Registry().watcher;
+        }
+        if (watcher)
+            watcher(box);
+        return TRUE;
+    }
+    case WM_COMMAND: {
+        std::vector<int> buttons = MessageBoxButtons(box);
+        int id = LOWORD(wParam);
+        if (HasButton(buttons, id))
+            EndDialog(box, id);
+        else if (id == IDCANCEL && buttons.size() == 1 && buttons.front() == IDOK)
+            EndDialog(box, IDOK);
+        return TRUE;
+    }
+    case WM_DESTROY: {
+        std::lock_guard guard(Registry().lock);
+        Registry().boxes.erase(box);
+        return FALSE;
+    }
+    default:
+        return FALSE;
+    }
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines(1);
+    for (char c : text) {
+        if (c == '\n')
+            lines.emplace_back();
+        else if (c != '\r')
+            lines.back() += c;
+    }
+    return lines;
+}
+
+DialogTemplate BoxTemplate(const std::string& text, const std::string& caption, const std::vector<ButtonSpec>& buttons)
+{
+    std::vector<std::string> lines = Lines(text);
+    size_t longest = 0;
+    for (const std::string& line : lines)
+        longest = std::max(longest, line.size());
+    int textWidth = static_cast<int>(std::min<size_t>(longest, 120)) * kUnitsPerByte;
+    int textHeight = static_cast<int>(std::min<size_t>(lines.size(), 40)) * kLineHeight;
+    int buttonsWidth = static_cast<int>(buttons.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
+    int width = std::max(textWidth, buttonsWidth) + 2 * kMargin;
+    int buttonTop = kMargin + textHeight + kMargin;
+
+    DialogTemplate t;
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+    t.cx = static_cast<short>(width);
+    t.cy = static_cast<short>(buttonTop + kButtonHeight + kMargin);
+    t.caption = caption;
+    t.fontFace = GBK("宋体");
+    t.fontPointSize = 9;
+    t.items.push_back({ "Static", kTextId, SS_LEFT | WS_VISIBLE | WS_GROUP, 0, kMargin, kMargin,
+        static_cast<short>(textWidth), static_cast<short>(textHeight), text });
+    int left = (width - buttonsWidth) / 2;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        DWORD style = (i == 0 ? BS_DEFPUSHBUTTON | WS_GROUP : BS_PUSHBUTTON) | WS_TABSTOP | WS_VISIBLE;
+        t.items.push_back({ "Button", buttons[i].id, style, 0, static_cast<short>(left), static_cast<short>(buttonTop),
+            kButtonWidth, kButtonHeight, GBK(buttons[i].utf8Label) });
+        left += kButtonWidth + kButtonGap;
+    }
+    return t;
+}
+
+} // namespace
+
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    const std::vector<ButtonSpec>* buttons = ButtonsOf(type);
+    if (!buttons)
+        return 0;
+    BoxRequest request;
+    request.text = text ? text : "";
+    for (const ButtonSpec& button : *buttons)
+        request.buttons.push_back(button.id);
+    DialogTemplate t = BoxTemplate(request.text, caption ? caption : GBK("错误"), *buttons);
+    INT_PTR result = DialogBoxIndirectParam(nullptr, &t, owner, BoxProc, reinterpret_cast<LPARAM>(&request));
+    return result < 0 ? 0 : static_cast<int>(result);
+}
+
+namespace platform::window {
+
+std::vector<HWND> OpenMessageBoxes()
+{
+    std::lock_guard guard(Registry().lock);
+    std::vector<HWND> boxes;
+    for (const auto& [box, info] : Registry().boxes)
+        boxes.push_back(box);
+    return boxes;
+}
+
+bool IsMessageBox(HWND window)
+{
+    std::lock_guard guard(Registry().lock);
+    return Registry().boxes.count(window) != 0;
+}
+
+std::string MessageBoxText(HWND box)
+{
+    std::lock_guard guard(Registry().lock);
+    auto it = Registry().boxes.find(box);
+    return it == Registry().boxes.end() ? std::string() : it->second.text;
+}
+
+std::vector<int> MessageBoxButtons(HWND box)
+{
+    std::lock_guard guard(Registry().lock);
+    auto it = Registry().boxes.find(box);
+    return it == Registry().boxes.end() ? std::vector<int>() : it->second.buttons;
+}
+
+bool AnswerMessageBox(HWND box, int id)
+{
+    if (!HasButton(MessageBoxButtons(box), id))
+        return false;
+    SendMessage(GetDlgItem(box, id), BM_CLICK, 0, 0);
+    return true;
+}
+
+MessageBoxWatcher SetMessageBoxWatcher(MessageBoxWatcher watcher)
+{
+    std::lock_guard guard(Registry().lock);
+    std::swap(watcher, Registry().watcher);
+    return watcher;
+}
+
+} // namespace platform::window

@@ -1,6 +1,0 @@
-#include "platform/window/framework/CFrameWnd.h"
-
-void CFrameWnd::PostNcDestroy()
-{
-    delete this;
-}

@@ -1,0 +1,186 @@
+// Focus, capture and activation: kept per thread in the thread's queue,
+// with the foreground window process-wide.
+
+#include "platform/window/input/Input.h"
+
+#include "platform/window/core/internal/WindowHelpers.h"
+#include "platform/window/core/WindowPlacement.h"
+
+#include <utility>
+
+using namespace platform::window;
+
+namespace {
+
+struct ForegroundState {
+    std::mutex lock;
+    HWND window = nullptr;
+};
+
+ForegroundState& Foreground()
+{
+    static ForegroundState* state = new ForegroundState;
+    return *state;
+}
+
+} // namespace
+
+namespace platform::window {
+
+void ForgetInputState(HWND window)
+{
+    HWND focus = GetFocus();
+    if (focus && (focus == window || IsChild(window, focus))) {
+        HWND parent = (GetWindowLong(window, GWL_STYLE) & WS_CHILD) ? GetParent(window) : nullptr;
+        SetFocus(parent);
+    }
+    if (GetCapture() == window || IsChild(window, GetCapture()))
+        ReleaseCapture();
+    ForgetHover(window);
+    HWND owner = nullptr;
+    bool wasActive = false;
+    {
+        WindowSystem& system = WindowSystem::Get();
+        std::lock_guard guard(system.Lock());
+        WindowRecord* record = system.FindLocked(window);
+        std::shared_ptr<ThreadQueue> queue = system.CurrentQueueLocked();
+        if (record && queue->active == window) {
+            queue->active = nullptr;
+            wasActive = true;
+            owner = record->owner;
+        }
+    }
+    {
+        std::lock_guard guard(Foreground().lock);
+        if (Foreground().window == window)
+            Foreground().window = nullptr;
+    }
+    if (wasActive) {
+        SendMessage(window, WM_NCACTIVATE, FALSE, 0);
+        SendMessage(window, WM_ACTIVATE, WA_INACTIVE, 0);
+        if (owner && IsWindowVisible(owner) && IsWindowEnabled(owner))
+            SetActiveWindow(owner);
+    }
+}
+
+} // namespace platform::window
+
+HWND SetFocus(HWND window)
+{
+    WindowSystem& system = WindowSystem::Get();
+    HWND previous = nullptr;
+    {
+        std::lock_guard guard(system.Lock());
+        std::shared_ptr<ThreadQueue> queue = system.CurrentQueueLocked();
+        previous = queue->focus;
+        if (window) {
+            WindowRecord* record = system.FindLocked(window);
+            if (!record || record->queue != queue)
+                return nullptr;
+        }
+        if (previous == window)
+            return previous;
+        queue->focus = window;
+    }
+    if (window) {
+        HWND top = GetAncestor(window, GA_ROOT);
+        if (top && top != GetActiveWindow()) {
+            SetActiveWindow(top);
+            // Activation may have moved the focus; ours wins.
+            std::lock_guard guard(system.Lock());
+            system.CurrentQueueLocked()->focus = window;
+        }
+    }
+    if (previous && IsWindow(previous))
+        SendMessage(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+    if (window && GetFocus() == window)
+        SendMessage(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    return previous;
+}
+
+HWND GetFocus()
+{
+    WindowSystem& system = WindowSystem::Get();
+    std::lock_guard guard(system.Lock());
+    return system.CurrentQueueLocked()->focus;
+}
+
+HWND SetCapture(HWND window)
+{
+    return WithWindowRecord(window, HWND {}, [window](WindowSystem& system, WindowRecord& record) -> HWND {
+        std::shared_ptr<ThreadQueue> queue = system.CurrentQueueLocked();
+        if (record.queue != queue)
+            return nullptr;
+        return std::exchange(queue->capture, window);
+    });
+}
+
+BOOL ReleaseCapture()
+{
+    WindowSystem& system = WindowSystem::Get();
+    std::lock_guard guard(system.Lock());
+    system.CurrentQueueLocked()->capture = nullptr;
+    return TRUE;
+}
+
+HWND GetCapture()
+{
+    WindowSystem& system = WindowSystem::Get();
+    std::lock_guard guard(system.Lock());
+    return system.CurrentQueueLocked()->capture;
+}
+
+HWND SetActiveWindow(HWND window)
+{
+    WindowSystem& system = WindowSystem::Get();
+    HWND previous = nullptr;
+    {
+        std::lock_guard guard(system.Lock());
+        std::shared_ptr<ThreadQueue> queue = system.CurrentQueueLocked();
+        WindowRecord* record = system.FindLocked(window);
+        if (window && (!record || record->queue != queue || record->parent))
+            return nullptr;
+        previous = queue->active;
+        if (previous == window)
+            return previous;
+        queue->active = window;
+    }
+    {
+        std::lock_guard guard(Foreground().lock);
+        Foreground().window = window;
+    }
+    if (previous && IsWindow(previous)) {
+        SendMessage(previous, WM_NCACTIVATE, FALSE, 0);
+        SendMessage(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(window));
+    }
+    if (window) {
+        SendMessage(window, WM_NCACTIVATE, TRUE, 0);
+        SendMessage(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), reinterpret_cast<LPARAM>(previous));
+    }
+    return previous;
+}
+
+HWND GetActiveWindow()
+{
+    WindowSystem& system = WindowSystem::Get();
+    std::lock_guard guard(system.Lock());
+    return system.CurrentQueueLocked()->active;
+}
+
+BOOL SetForegroundWindow(HWND window)
+{
+    if (!IsWindow(window))
+        return FALSE;
+    HWND top = GetAncestor(window, GA_ROOT);
+    if (GetWindowThreadProcessId(top, nullptr) == GetWindowThreadProcessId(GetActiveWindow(), nullptr) || !GetActiveWindow())
+        SetActiveWindow(top);
+    std::lock_guard guard(Foreground().lock);
+    Foreground().window = top;
+    return TRUE;
+}
+
+HWND GetForegroundWindow()
+{
+    std::lock_guard guard(Foreground().lock);
+    return Foreground().window;
+}
