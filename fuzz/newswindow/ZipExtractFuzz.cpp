@@ -22,6 +22,7 @@ const fs::path& WorkFolder()
         fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
         auto* made = new fs::path(base / ("travik-zip-fuzz-" + std::to_string(getpid())));
         fs::create_directories(*made);
+        std::atexit([] { std::error_code ignored; fs::remove_all(WorkFolder(), ignored); });
         return made;
     }();
     return *folder;
