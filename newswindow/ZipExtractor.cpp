@@ -1,5 +1,6 @@
 #include "newswindow/ZipExtractor.h"
 
+#include "newswindow/ConfinedPath.h"
 #include "newswindow/ZipItemRules.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/LastError.h"
@@ -270,7 +271,7 @@ int CZipExtractor::ExtractItem(int index, const CString& outputName)
         return got;
     if (m_cachedIsLink || !m_cachedNameFits)
         return Keep(ZIP_CANNOT_CREATE);
-    const auto target = SafeZipItemPath(outputName);
+    const auto target = ConfinedRelativePath(outputName);
     if (!target)
         return Keep(ZIP_CANNOT_CREATE);
     if ((info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || target->isDirectory)
@@ -332,19 +333,14 @@ BOOL CreateFolderChain(const CString& root, const CString& path)
 {
     if (path.IsEmpty())
         return TRUE;
-    const auto pieces = SafeZipItemPath(path + "\\");
-    if (!pieces)
+    const auto chain = ConfinedRelativePath(path + "\\");
+    if (!chain)
         return FALSE;
     // Each piece is made or checked in turn, so that a link anywhere in the
     // chain stops the walk instead of being followed.
-    const CString base = WithTrailingSeparator(root);
-    const std::string& relative = pieces->relative.str();
-    size_t at = 0;
-    while (at <= relative.size()) {
-        size_t end = at;
-        while (end < relative.size() && relative[end] != '\\')
-            end += IsDBCSLeadByte(static_cast<BYTE>(relative[end])) && end + 1 < relative.size() ? 2 : 1;
-        const CString folder = base + CString(relative.substr(0, end));
+    CString folder = WithTrailingSeparator(root);
+    for (const CString& piece : chain->pieces) {
+        folder += piece;
         const DWORD attributes = GetFileAttributes(folder);
         if (attributes == INVALID_FILE_ATTRIBUTES) {
             if (!CreateDirectory(folder, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
@@ -354,7 +350,7 @@ BOOL CreateFolderChain(const CString& root, const CString& path)
         } else if (!IsRealFolder(attributes)) {
             return FALSE;
         }
-        at = end + 1;
+        folder += "\\";
     }
     return TRUE;
 }
@@ -378,7 +374,7 @@ BOOL ExtractZipToFolder(const CString& archivePath, const CString& targetFolder)
             continue;
         if (extractor.ExtractItem(index, info.name) != ZIP_OK)
             continue;
-        const auto path = SafeZipItemPath(info.name);
+        const auto path = ConfinedRelativePath(info.name);
         if ((info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || path->isDirectory)
             continue;
         const CString written = root + path->relative;

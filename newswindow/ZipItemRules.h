@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
 // The attribute rule: FILE_ATTRIBUTE_NORMAL, or 0x90 for a directory (Unix
 // or DOS bit), plus archive, hidden, read-only (DOS bit, or the Unix owner
@@ -39,15 +38,3 @@ struct ZipItemTimes {
 // by block (tag, little-endian size, data); a block or time that the field
 // cuts short is ignored.
 void ApplyExtendedTimestamp(const BYTE* extra, size_t size, ZipItemTimes& times);
-
-// Where an item may land below the target folder. Both separators count;
-// empty pieces (doubled separators) are dropped. Refused: an empty name, a
-// leading separator, a drive prefix (":" as the second character), any ":"
-// at all (it names a stream or a drive on the platform), and a piece that
-// is "." or "..".
-struct ZipItemPath {
-    CString relative;   // pieces joined with "\", no trailing separator
-    CString folderPart; // the folder pieces joined with "\", empty when none
-    bool isDirectory = false; // the name ended with a separator
-};
-std::optional<ZipItemPath> SafeZipItemPath(const CString& name);
