@@ -1,5 +1,7 @@
 #include "newswindow/ZipItemRules.h"
 
+#include "newswindow/ConfinedPath.h"
+
 #include "platform/base/Clock.h"
 #include "platform/files/FileApi.h"
 
@@ -30,7 +32,7 @@ TEST(ZipItemRules, AttributesFollowTheDosAndUnixHalves)
     EXPECT_FALSE(IsZipLinkEntry(0100777u << 16));
 }
 
-TEST(ZipItemRules, PathsStayBelowTheTarget)
+TEST(ConfinedPath, PathsStayBelowTheirFolder)
 {
     struct Case {
         const char* name;
@@ -63,7 +65,7 @@ TEST(ZipItemRules, PathsStayBelowTheTarget)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        const auto path = SafeZipItemPath(test.name);
+        const auto path = ConfinedRelativePath(test.name);
         if (!test.relative) {
             EXPECT_FALSE(path.has_value());
             continue;
