@@ -52,20 +52,6 @@ CString StagedCopyTarget()
     return named == parent ? parent : CString();
 }
 
-// Deletes each listed path that passes `accept`; a list that cannot be
-// opened is skipped.
-template<typename Accept> void DeleteEveryListedFile(const CString& listPath, Accept accept)
-{
-    CStdioFile list;
-    if (!list.Open(listPath, CStdioFile::modeRead | CStdioFile::typeText))
-        return;
-    CString line;
-    while (list.ReadString(line)) {
-        if (accept(line))
-            DeleteFile(line);
-    }
-}
-
 void LaunchAndForget(const CString& program, const CString& parameters, BOOL& started)
 {
     HANDLE process = nullptr;
@@ -104,9 +90,7 @@ BOOL DeleteListedFiles()
     if (CommandLineText().Find(kToolDeleteMarker) < 0)
         return FALSE;
     const CString folder = GetAppFolder();
-    const CString list = folder + kToolDeleteList;
-    DeleteEveryListedFile(list, [&](const CString& path) { return IsRegularFileInside(path, folder); });
-    DeleteFile(list);
+    CarryOutDeleteList(folder + kToolDeleteList, folder, DeleteListKind::AnyModuleFile);
     return TRUE;
 }
 
@@ -120,11 +104,7 @@ int ApplyPendingSelfUpgrade(const CString& argument, const HandOverHook& beforeH
     if (RunSilentUpgradeMode(argument))
         return 0;
     const CString folder = GetAppFolder();
-    const CString ownList = folder + kOwnDeleteList;
-    DeleteEveryListedFile(ownList, [&](const CString& path) {
-        return EndsWith(path, kDelEnding) && IsRegularFileInside(path, folder);
-    });
-    DeleteFile(ownList);
+    CarryOutDeleteList(folder + kOwnDeleteList, folder, DeleteListKind::RenamedAside);
 
     const CString backup = folder + kStagingFolder;
     const CString marker = backup + kStagingMarkerFile;
@@ -161,6 +141,20 @@ BOOL RunSilentUpgradeMode(const CString& argument)
     return started;
 }
 
+void CarryOutDeleteList(const CString& listPath, const CString& folder, DeleteListKind kind)
+{
+    CStdioFile list;
+    if (list.Open(listPath, CStdioFile::modeRead | CStdioFile::typeText)) {
+        CString line;
+        while (list.ReadString(line)) {
+            if ((kind == DeleteListKind::AnyModuleFile || EndsWith(line, kDelEnding)) && IsRegularFileInside(line, folder))
+                DeleteFile(line);
+        }
+        list.Close();
+    }
+    DeleteFile(listPath);
+}
+
 void InstallFromBackup(const CString& sourceFolder, BOOL staged)
 {
     std::vector<CString> files;
@@ -169,9 +163,13 @@ void InstallFromBackup(const CString& sourceFolder, BOOL staged)
     CString target = folder;
     if (staged && EndsWith(target, kStagingFolder))
         target = target.Left(target.GetLength() - static_cast<int>(sizeof kStagingFolder - 1));
+    InstallStagingTree(files, staged ? folder : folder + kStagingFolder, target);
+}
+
+void InstallStagingTree(const std::vector<CString>& files, const CString& prefix, const CString& target)
+{
     CStdioFile deleteList;
     deleteList.Open(target + kOwnDeleteList, CStdioFile::modeWrite | CStdioFile::modeCreate | CStdioFile::typeText);
-    const CString prefix = staged ? folder : folder + kStagingFolder;
     for (const CString& file : files) {
         if (file.Left(prefix.GetLength()) != prefix)
             continue;

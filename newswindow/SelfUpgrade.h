@@ -18,6 +18,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <functional>
+#include <vector>
 
 constexpr char kSilentUpgradeMarker[] = "SilentUpgrade_Tool:";
 constexpr char kToolDeleteMarker[] = "UnSilent_ToolRunCommand:";
@@ -50,6 +51,22 @@ bool IsVerifiedStagedCopy();
 // program.
 BOOL RunSilentUpgradeMode(const CString& argument);
 
+enum class DeleteListKind {
+    AnyModuleFile, // the outside updater's list
+    RenamedAside,  // this program's own list: only files renamed to ".del"
+};
+// Deletes each listed file (one full path a line) that is a regular file
+// inside `folder` and of the list's kind, then the list itself. A list that
+// cannot be opened is only deleted.
+void CarryOutDeleteList(const CString& listPath, const CString& folder, DeleteListKind kind);
+
 // Copies and unpacks the staging tree at `sourceFolder` over the target: the
 // module folder, or with `staged` the folder that holds the staging folder.
 void InstallFromBackup(const CString& sourceFolder, BOOL staged);
+
+// Installs each staged file (a path that starts with `prefix`, which is cut
+// off once) at `target` + the rest: staged archives are unpacked there,
+// other files copied over, a file in use renamed aside to ".del" and listed
+// in `target` + "delfileconfig.dat". A file that would land on itself is
+// skipped.
+void InstallStagingTree(const std::vector<CString>& files, const CString& prefix, const CString& target);

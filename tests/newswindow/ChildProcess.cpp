@@ -5,6 +5,7 @@
 #include <cstring>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -45,7 +46,7 @@ int DecodeStatus(int status)
 } // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment,
-    const std::string& folder)
+    const std::string& folder, bool ownGroup)
 {
     std::vector<std::string> arguments = argv;
     std::vector<std::string> variables = MergedEnvironment(environment);
@@ -55,8 +56,15 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::map<
     posix_spawn_file_actions_init(&actions);
     if (!folder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    const int error = posix_spawnp(&m_pid, arguments[0].c_str(), &actions, nullptr, argumentPointers.data(),
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (ownGroup) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
+    const int error = posix_spawnp(&m_pid, arguments[0].c_str(), &actions, &attributes, argumentPointers.data(),
         variablePointers.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
         throw std::runtime_error("cannot start " + arguments[0] + ": " + std::strerror(error));
@@ -101,6 +109,33 @@ void ChildProcess::Kill()
     while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
     }
     m_exit = DecodeStatus(status);
+}
+
+void ChildProcess::KillGroup()
+{
+    kill(-m_pid, SIGKILL);
+    Kill();
+}
+
+void BecomeSubreaper()
+{
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+}
+
+bool WaitForAllDescendants(std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(-1, &status, WNOHANG);
+        if (done < 0 && errno == ECHILD)
+            return true;
+        if (done > 0)
+            continue;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 int RunToEnd(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment,

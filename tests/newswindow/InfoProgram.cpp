@@ -58,7 +58,7 @@ std::unique_ptr<ChildProcess> InfoProgram::Start(const std::vector<std::string>&
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::map<std::string, std::string> environment = m_environment;
     environment["TRAVIK_TEST_CLOCK"] = std::to_string(clock);
-    return std::make_unique<ChildProcess>(argv, environment, Module());
+    return std::make_unique<ChildProcess>(argv, environment, Module(), true);
 }
 
 std::uint32_t InfoProgram::PublishedWindow() const

@@ -31,7 +31,8 @@ public:
     // Variables every start gets (and that this process gets too).
     void SetEnvironment(const std::string& name, const std::string& value);
 
-    // Starts "<module>TravikInfo.exe <arguments>" at `clock` (Unix seconds).
+    // Starts "<module>TravikInfo.exe <arguments>" at `clock` (Unix seconds),
+    // leading a process group of its own.
     std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& arguments, std::int64_t clock);
     // The main dialog handle in the single-instance block; 0 while none.
     std::uint32_t PublishedWindow() const;
