@@ -33,6 +33,8 @@ struct ServiceContext {
 
 // The statistics and user-list form services.
 void InstallFormServices(ServiceContext& context);
+// The information window's tool-version service.
+void InstallToolVersionService(ServiceContext& context);
 // The files of the data folder, with the rules of "services.ini".
 void InstallDataFolder(ServiceContext& context);
 

@@ -29,6 +29,7 @@ using ServiceInstaller = void (*)(outside::ServiceContext&);
 // Every family of services; add new ones here (see ServiceContext.h).
 constexpr ServiceInstaller kServices[] = {
     outside::InstallFormServices,
+    outside::InstallToolVersionService,
     outside::InstallDataFolder,
 };
 
