@@ -1,6 +1,6 @@
 #include "newswindow/ModuleFiles.h"
 
-#include "net/Md5Digest.h"
+#include "net/cipher/Md5Digest.h"
 #include "newswindow/ConfinedPath.h"
 #include "platform/files/FileApi.h"
 #include "platform/files/FileFind.h"

@@ -1,8 +1,8 @@
 #include "newswindow/SelfUpgrade.h"
 
-#include "net/AppFolder.h"
-#include "net/DeleteFolder.h"
-#include "net/LaunchProgram.h"
+#include "net/helpers/AppFolder.h"
+#include "net/helpers/DeleteFolder.h"
+#include "net/helpers/LaunchProgram.h"
 #include "newswindow/ModuleFiles.h"
 #include "newswindow/ZipExtractor.h"
 #include "platform/files/FileApi.h"

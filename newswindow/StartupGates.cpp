@@ -1,13 +1,13 @@
 #include "newswindow/StartupGates.h"
 
-#include "net/DateText.h"
-#include "net/RegistryValue.h"
+#include "net/helpers/DateText.h"
+#include "net/helpers/RegistryValue.h"
 #include "platform/base/Clock.h"
 #include "platform/base/LastError.h"
 #include "platform/files/Registry.h"
 #include "platform/kernel/FileMapping.h"
 #include "platform/kernel/KernelObject.h"
-#include "platform/window/Geometry.h"
+#include "platform/window/core/WindowPlacement.h"
 
 #include <cstdio>
 #include <cstring>

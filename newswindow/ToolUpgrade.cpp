@@ -1,10 +1,10 @@
 #include "newswindow/ToolUpgrade.h"
 
-#include "net/AppFolder.h"
-#include "net/BlowfishCipher.h"
-#include "net/FormExchange.h"
-#include "net/HttpDownload.h"
-#include "net/LaunchProgram.h"
+#include "net/helpers/AppFolder.h"
+#include "net/cipher/BlowfishCipher.h"
+#include "net/cipher/FormExchange.h"
+#include "net/download/HttpDownload.h"
+#include "net/helpers/LaunchProgram.h"
 #include "newswindow/ConfinedPath.h"
 #include "newswindow/InfoSettings.h"
 #include "newswindow/ModuleFiles.h"
@@ -13,8 +13,8 @@
 #include "platform/kernel/Event.h"
 #include "platform/kernel/KernelObject.h"
 #include "platform/kernel/Wait.h"
-#include "platform/window/Messaging.h"
-#include "platform/window/WindowMessages.h"
+#include "platform/window/core/Messaging.h"
+#include "platform/window/core/WindowMessages.h"
 #include "xml/XmlDoc.h"
 
 #include <algorithm>

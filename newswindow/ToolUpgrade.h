@@ -14,7 +14,7 @@
 // is silent: the worker just stops.
 
 #include "newswindow/ToolUpgradeBlock.h"
-#include "net/FileMapping.h"
+#include "net/helpers/FileMapping.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 

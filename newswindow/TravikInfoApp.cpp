@@ -7,7 +7,7 @@
 #include "platform/kernel/FileMapping.h"
 #include "platform/kernel/KernelObject.h"
 #include "platform/kernel/Process.h"
-#include "platform/window/CommonControls.h"
+#include "platform/window/controls/CommonControls.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // worker still waits.
 
 #include "platform/gfx/Gdiplus.h"
-#include "platform/window/framework/CWinApp.h"
+#include "platform/framework/app/CWinApp.h"
 
 #include "newswindow/StartupGates.h"
 

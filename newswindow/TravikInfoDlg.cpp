@@ -4,13 +4,13 @@
 #include "newswindow/TravikInfoApp.h"
 #include "platform/base/CodePage.h"
 #include "platform/kernel/Module.h"
-#include "platform/kernel/WinThread.h"
+#include "platform/framework/app/CWinThread.h"
 #include "platform/resources/Resources.h"
-#include "platform/window/Geometry.h"
-#include "platform/window/Menu.h"
-#include "platform/window/framework/CDC.h"
-#include "platform/window/framework/CMenu.h"
-#include "platform/window/framework/DataExchange.h"
+#include "platform/window/core/WindowPlacement.h"
+#include "platform/window/menus/Menu.h"
+#include "platform/framework/gdi/CDC.h"
+#include "platform/framework/menus/CMenu.h"
+#include "platform/framework/dialogs/DataExchange.h"
 
 namespace {
 

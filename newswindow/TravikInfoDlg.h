@@ -8,8 +8,8 @@
 // end it. UI-thread class.
 
 #include "newswindow/ToolUpgrade.h"
-#include "skin/SkinButtonEx.h"
-#include "skin/SkinDialog.h"
+#include "skin/controls/SkinButtonEx.h"
+#include "skin/controls/SkinDialog.h"
 
 class CTravikInfoDlg : public CSkinDialog {
 public:

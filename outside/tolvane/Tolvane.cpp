@@ -6,9 +6,9 @@
 // listed module from the block's download base, and exits. Each step is one
 // line of "Tolvane.log", in order.
 
-#include "net/AppFolder.h"
-#include "net/HttpDownload.h"
-#include "net/SplitText.h"
+#include "net/helpers/AppFolder.h"
+#include "net/download/HttpDownload.h"
+#include "net/helpers/SplitText.h"
 #include "newswindow/ToolUpgradeBlock.h"
 #include "platform/files/FileApi.h"
 #include "platform/files/PathMapping.h"

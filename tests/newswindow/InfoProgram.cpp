@@ -1,6 +1,6 @@
 #include "tests/newswindow/InfoProgram.h"
 
-#include "net/RegistryValue.h"
+#include "net/helpers/RegistryValue.h"
 #include "newswindow/StartupGates.h"
 #include "platform/files/Registry.h"
 #include "platform/kernel/FileMapping.h"

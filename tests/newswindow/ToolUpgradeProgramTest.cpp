@@ -3,7 +3,7 @@
 // cache, the module list compared by digest, the hand-over block byte for
 // byte, the events in order, and a tampered updater refused before it runs.
 
-#include "net/FormExchange.h"
+#include "net/cipher/FormExchange.h"
 #include "newswindow/InfoSettings.h"
 #include "newswindow/ToolUpgradeBlock.h"
 #include "platform/files/ProfileApi.h"
