@@ -32,19 +32,6 @@ std::unique_ptr<Gdiplus::Bitmap> LoadBackground(UINT id, const CString& type)
     return nullptr;
 }
 
-// The first item from the front whose tool id (with `byIndex`, whose
-// position) matches; the end when none does.
-template <typename List>
-auto FindMatching(List& items, int toolId, int index, BOOL byIndex) -> decltype(items.begin())
-{
-    int position = 0;
-    for (auto it = items.begin(); it != items.end(); ++it, ++position) {
-        if (byIndex ? position == index : it->GetToolId() == toolId)
-            return it;
-    }
-    return items.end();
-}
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(CToolGridCtrl, CWnd)
@@ -190,39 +177,44 @@ int CToolGridCtrl::InsertItem(int index, CToolGridItem item)
     int count = GetItemCount();
     int result = index;
     if (index == -1 || index == count) {
-        m_items.push_back(std::move(item));
+        m_items.push_back(std::make_unique<CToolGridItem>(std::move(item)));
         result = count;
     } else if (index >= 0 && index < count) {
-        m_items.insert(std::next(m_items.begin(), index), std::move(item));
+        m_items.insert(m_items.begin() + index, std::make_unique<CToolGridItem>(std::move(item)));
     }
     UpdateScrollBar();
     return result;
 }
 
-CToolGridCtrl::ItemList::iterator CToolGridCtrl::FindItem(int toolId, int index, BOOL byIndex)
+int CToolGridCtrl::FindIndex(int toolId, int index, BOOL byIndex) const
 {
-    return FindMatching(m_items, toolId, index, byIndex);
-}
-
-CToolGridCtrl::ItemList::const_iterator CToolGridCtrl::FindItem(int toolId, int index, BOOL byIndex) const
-{
-    return FindMatching(m_items, toolId, index, byIndex);
-}
-
-int CToolGridCtrl::IndexOf(const CToolGridItem* item) const
-{
-    int position = 0;
-    for (const CToolGridItem& candidate : m_items) {
-        if (&candidate == item)
-            return position;
-        ++position;
+    if (byIndex)
+        return index >= 0 && index < GetItemCount() ? index : -1;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i]->GetToolId() == toolId)
+            return static_cast<int>(i);
     }
     return -1;
 }
 
-void CToolGridCtrl::EraseItem(ItemList::iterator item)
+CToolGridItem* CToolGridCtrl::FindItem(int toolId, int index, BOOL byIndex) const
 {
-    CToolGridItem* gone = &*item;
+    int found = FindIndex(toolId, index, byIndex);
+    return found == -1 ? nullptr : m_items[static_cast<size_t>(found)].get();
+}
+
+int CToolGridCtrl::IndexOf(const CToolGridItem* item) const
+{
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].get() == item)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void CToolGridCtrl::EraseItem(int index)
+{
+    CToolGridItem* gone = m_items[static_cast<size_t>(index)].get();
     if (m_pressedItem == gone)
         m_pressedItem = nullptr;
     if (m_draggedItem == gone)
@@ -239,15 +231,15 @@ void CToolGridCtrl::EraseItem(ItemList::iterator item)
         m_renameOpen = false;
         m_renameEdit.ShowWindow(SW_HIDE);
     }
-    m_items.erase(item);
+    m_items.erase(m_items.begin() + index);
 }
 
 BOOL CToolGridCtrl::RemoveItem(int toolId, int index, BOOL byIndex)
 {
-    auto item = FindItem(toolId, index, byIndex);
-    if (item == m_items.end())
+    int found = FindIndex(toolId, index, byIndex);
+    if (found == -1)
         return FALSE;
-    EraseItem(item);
+    EraseItem(found);
     Redraw();
     UpdateScrollBar();
     return TRUE;
@@ -256,15 +248,15 @@ BOOL CToolGridCtrl::RemoveItem(int toolId, int index, BOOL byIndex)
 void CToolGridCtrl::RemoveAllItems()
 {
     while (!m_items.empty())
-        EraseItem(m_items.begin());
+        EraseItem(GetItemCount() - 1);
     Redraw();
     UpdateScrollBar();
 }
 
 int CToolGridCtrl::GetItemId(int index) const
 {
-    auto item = FindItem(0, index, TRUE);
-    return item == m_items.end() ? 0 : item->GetToolId();
+    CToolGridItem* item = FindItem(0, index, TRUE);
+    return item ? item->GetToolId() : 0;
 }
 
 int CToolGridCtrl::GetItemCount() const
@@ -274,8 +266,8 @@ int CToolGridCtrl::GetItemCount() const
 
 CString CToolGridCtrl::GetItemName(int index) const
 {
-    auto item = FindItem(0, index, TRUE);
-    return item == m_items.end() ? CString() : item->GetName();
+    CToolGridItem* item = FindItem(0, index, TRUE);
+    return item ? item->GetName() : CString();
 }
 
 void CToolGridCtrl::InvalidateBox(const CRect& box)
@@ -287,43 +279,43 @@ void CToolGridCtrl::InvalidateBox(const CRect& box)
 
 void CToolGridCtrl::SetItemProgress(int toolId, int index, int percent, BOOL byIndex)
 {
-    auto item = FindItem(toolId, index, byIndex);
-    if (item == m_items.end())
+    CToolGridItem* item = FindItem(toolId, index, byIndex);
+    if (!item)
         return;
     item->SetProgress(percent);
-    InvalidateBox(item->GetProgressRect(GetCellRect(IndexOf(&*item))));
+    InvalidateBox(item->GetProgressRect(GetCellRect(IndexOf(item))));
 }
 
 void CToolGridCtrl::SetItemMarks(int toolId, int index, int badge, int band, BOOL byIndex)
 {
-    auto item = FindItem(toolId, index, byIndex);
-    if (item == m_items.end())
+    CToolGridItem* item = FindItem(toolId, index, byIndex);
+    if (!item)
         return;
     item->SetMarks(band, badge);
-    InvalidateBox(GetCellRect(IndexOf(&*item)));
+    InvalidateBox(GetCellRect(IndexOf(item)));
 }
 
 void CToolGridCtrl::SetItemPaused(int paused, int toolId, int index, BOOL byIndex)
 {
-    auto item = FindItem(toolId, index, byIndex);
-    if (item != m_items.end())
+    CToolGridItem* item = FindItem(toolId, index, byIndex);
+    if (item)
         item->SetPaused(paused);
 }
 
 void CToolGridCtrl::SetItemName(int toolId, int index, const CString& name, BOOL byIndex)
 {
-    auto item = FindItem(toolId, index, byIndex);
-    if (item == m_items.end())
+    CToolGridItem* item = FindItem(toolId, index, byIndex);
+    if (!item)
         return;
     item->SetName(name);
-    InvalidateBox(GetCellRect(IndexOf(&*item)));
+    InvalidateBox(GetCellRect(IndexOf(item)));
 }
 
 void CToolGridCtrl::InvalidateItem(int toolId, int index, BOOL byIndex)
 {
-    auto item = FindItem(toolId, index, byIndex);
-    if (item != m_items.end())
-        InvalidateBox(GetCellRect(IndexOf(&*item)));
+    CToolGridItem* item = FindItem(toolId, index, byIndex);
+    if (item)
+        InvalidateBox(GetCellRect(IndexOf(item)));
 }
 
 GridLayout CToolGridCtrl::Layout() const

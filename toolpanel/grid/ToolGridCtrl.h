@@ -39,8 +39,8 @@
 #include "platform/framework/core/CWnd.h"
 #include "platform/gfx/Gdiplus.h"
 
-#include <list>
 #include <memory>
+#include <vector>
 
 // What the notify message's wParam says happened.
 constexpr WPARAM GridNotifyClick = 2;
@@ -144,15 +144,18 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    using ItemList = std::list<CToolGridItem>;
+    // Each cell in an allocation of its own, so that it never moves while
+    // the list changes.
+    using ItemList = std::vector<std::unique_ptr<CToolGridItem>>;
 
     toolpanel::grid::GridLayout Layout() const;
-    // The matching item, or the end of the list.
-    ItemList::iterator FindItem(int toolId, int index, BOOL byIndex);
-    ItemList::const_iterator FindItem(int toolId, int index, BOOL byIndex) const;
+    // The matching item's index; -1 when none matches.
+    int FindIndex(int toolId, int index, BOOL byIndex) const;
+    // The matching item; null when none matches.
+    CToolGridItem* FindItem(int toolId, int index, BOOL byIndex) const;
     int IndexOf(const CToolGridItem* item) const;
     // Removes one item, and every reference to it first.
-    void EraseItem(ItemList::iterator item);
+    void EraseItem(int index);
     void InvalidateBox(const CRect& box);
 
     // The client area less the bar's strip, with erase.

@@ -8,6 +8,7 @@
 #include "platform/gfx/Gdiplus.h"
 
 #include <algorithm>
+#include <map>
 
 using namespace Gdiplus;
 
@@ -24,6 +25,9 @@ ARGB OpaqueFromColorref(COLORREF colour)
         | GetBValue(colour);
 }
 
+// The mark images decoded for the paint under way on this thread, if any.
+thread_local std::map<UINT, std::unique_ptr<Bitmap>>* t_paintMarks = nullptr;
+
 // A mark image of the settings' resource type; nothing for id 0.
 std::unique_ptr<Bitmap> LoadMark(UINT id)
 {
@@ -32,8 +36,15 @@ std::unique_ptr<Bitmap> LoadMark(UINT id)
 
 void DrawMark(CDC* dc, const CRect& box, UINT id)
 {
-    if (std::unique_ptr<Bitmap> image = LoadMark(id))
-        DrawImageFit(dc, box, image.get());
+    if (!t_paintMarks) {
+        if (std::unique_ptr<Bitmap> image = LoadMark(id))
+            DrawImageFit(dc, box, image.get());
+        return;
+    }
+    auto [entry, added] = t_paintMarks->try_emplace(id);
+    if (added)
+        entry->second = LoadMark(id);
+    DrawImageFit(dc, box, entry->second.get());
 }
 
 // The common look of a cell's texts: no glow, no shadow, cut with an
@@ -248,6 +259,17 @@ void CToolGridItem::DrawProgress(CDC* dc, const CRect& cell) const
     Graphics graphics(dc->GetSafeHdc());
     SolidBrush fill { Color(OpaqueFromColorref(barColour)) };
     graphics.FillRectangle(&fill, bar.left + 2, bar.top + 2, filled, bar.Height() - 4);
+}
+
+MarkImagesForOnePaint::MarkImagesForOnePaint()
+    : m_outer(t_paintMarks)
+{
+    t_paintMarks = &m_images;
+}
+
+MarkImagesForOnePaint::~MarkImagesForOnePaint()
+{
+    t_paintMarks = m_outer;
 }
 
 void DrawImageFit(CDC* dc, const CRect& box, Bitmap* image)

@@ -10,7 +10,8 @@
 // SetPaused alone. Geometry and styles are the process-wide settings of
 // GridItemSettings.h. Every draw decodes the images it shows again and
 // frees them afterwards; only the icon image object is kept, shared by
-// copies of the cell and never written to.
+// copies of the cell and never written to. A grid's paint shares the mark
+// images among its cells (MarkImagesForOnePaint).
 //
 // User-interface thread only.
 
@@ -22,6 +23,7 @@
 #include "platform/framework/core/CRect.h"
 #include "platform/gfx/GdiplusTypes.h"
 
+#include <map>
 #include <memory>
 
 class CDC;
@@ -122,6 +124,21 @@ private:
     GridItemMarks m_marks;
     Gdiplus::RectF m_nameBounds;
     int m_nameHover = 0;
+};
+
+// While one lives, the cells drawn on its thread decode each mark image
+// once and share it; the images go with it. Outside one, every mark is
+// decoded for its one draw.
+class MarkImagesForOnePaint {
+public:
+    MarkImagesForOnePaint();
+    ~MarkImagesForOnePaint();
+    MarkImagesForOnePaint(const MarkImagesForOnePaint&) = delete;
+    MarkImagesForOnePaint& operator=(const MarkImagesForOnePaint&) = delete;
+
+private:
+    std::map<UINT, std::unique_ptr<Gdiplus::Bitmap>> m_images;
+    std::map<UINT, std::unique_ptr<Gdiplus::Bitmap>>* m_outer;
 };
 
 // Draws the whole image at the box's top-left corner: at its own size when

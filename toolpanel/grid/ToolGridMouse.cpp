@@ -27,8 +27,8 @@ void CToolGridCtrl::UpdateHover(Pointer event, CPoint point)
     int found = -1;
     int index = 0;
     const int laidOut = GetColumnCount() > 0 ? GetItemCount() : 0;
-    for (auto it = m_items.begin(); index < laidOut; ++it, ++index) {
-        CToolGridItem& item = *it;
+    for (; index < laidOut; ++index) {
+        CToolGridItem& item = *m_items[static_cast<size_t>(index)];
         CRect box = item.GetItemRect(GetCellRect(index));
         int hover = item.GetMarks().hover;
         if (box.PtInRect(point)) {
@@ -102,9 +102,9 @@ void CToolGridCtrl::OnLButtonDown(UINT, CPoint point)
     m_pressedItem = nullptr;
     if (GetColumnCount() > 0) {
         int index = 0;
-        for (CToolGridItem& item : m_items) {
-            if (item.GetIconRect(GetCellRect(index++)).PtInRect(point)) {
-                m_pressedItem = &item;
+        for (const auto& item : m_items) {
+            if (item->GetIconRect(GetCellRect(index++)).PtInRect(point)) {
+                m_pressedItem = item.get();
                 break;
             }
         }
@@ -138,17 +138,15 @@ bool CToolGridCtrl::MoveDraggedItem()
     // index no item has any more (the list shrank meanwhile) moves nothing,
     // so a drag never loses an item.
     int count = GetItemCount();
-    ItemList::iterator to;
-    if (m_dropIndex == -1 || m_dropIndex == count)
-        to = m_items.end();
-    else if (m_dropIndex >= 0 && m_dropIndex < count)
-        to = std::next(m_items.begin(), m_dropIndex);
-    else
+    int from = IndexOf(m_draggedItem);
+    if (from == -1 || m_dropIndex < -1 || m_dropIndex > count)
         return false;
-    auto from = FindItem(0, IndexOf(m_draggedItem), TRUE);
-    if (from == m_items.end())
-        return false;
-    m_items.splice(to, m_items, from);
+    int to = m_dropIndex == -1 ? count : m_dropIndex;
+    std::unique_ptr<CToolGridItem> moving = std::move(m_items[static_cast<size_t>(from)]);
+    m_items.erase(m_items.begin() + from);
+    if (to > from)
+        --to;
+    m_items.insert(m_items.begin() + to, std::move(moving));
     // The pointer is no longer over the item where it lands.
     m_draggedItem->SetHover(0);
     m_draggedItem->SetNameHover(0);
@@ -205,7 +203,8 @@ void CToolGridCtrl::OnMouseLeave()
     m_trackingLeave = FALSE;
     m_hoverZone = GridZoneNone;
     int index = 0;
-    for (CToolGridItem& item : m_items) {
+    for (const auto& owned : m_items) {
+        CToolGridItem& item = *owned;
         CRect cell = GetCellRect(index++);
         if (item.GetMarks().hover == 1) {
             item.SetHover(0);

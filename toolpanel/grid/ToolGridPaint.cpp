@@ -29,6 +29,7 @@ BOOL CToolGridCtrl::OnEraseBkgnd(CDC* dc)
             UnitPixel);
     }
 
+    MarkImagesForOnePaint marks;
     DrawItems(memory, client);
     if (m_draggedItem) {
         DrawDragged(memory);
@@ -46,7 +47,8 @@ void CToolGridCtrl::DrawItems(CDC* dc, const CRect& client)
     if (GetColumnCount() == 0)
         return;
     int index = 0;
-    for (CToolGridItem& item : m_items) {
+    for (const auto& owned : m_items) {
+        CToolGridItem& item = *owned;
         CRect cell = GetCellRect(index++);
         CRect visible;
         // A cell outside the client shows nothing; its name cannot be
@@ -55,8 +57,8 @@ void CToolGridCtrl::DrawItems(CDC* dc, const CRect& client)
             item.ForgetNameBounds();
             continue;
         }
-        GridItemMarks marks = item.GetMarks();
-        item.Draw(m_hWnd, dc, cell, marks.band, marks.badge, marks.hover, item.GetNameHover());
+        GridItemMarks shown = item.GetMarks();
+        item.Draw(m_hWnd, dc, cell, shown.band, shown.badge, shown.hover, item.GetNameHover());
     }
 }
 

@@ -34,11 +34,11 @@ bool IsShortcut(const CString& path)
 
 void CToolGridCtrl::BeginRename(int toolId, int index, BOOL byIndex)
 {
-    auto item = FindItem(toolId, index, byIndex);
-    if (item == m_items.end())
+    CToolGridItem* item = FindItem(toolId, index, byIndex);
+    if (!item)
         return;
-    CRect band = item->GetNameRect(GetCellRect(IndexOf(&*item)));
-    m_renameItem = &*item;
+    CRect band = item->GetNameRect(GetCellRect(IndexOf(item)));
+    m_renameItem = item;
     m_renameOpen = true;
     m_renameEdit.MoveWindow(&band, TRUE);
     m_renameEdit.SetWindowText(item->GetName());
