@@ -53,8 +53,15 @@ protected:
 
     void SetUp() override
     {
-        m_oldProgram = ReadBytes(m_program.Module("TravikInfo.exe"));
-        m_newProgram = m_oldProgram + "\nnew program version\n";
+        // Both versions are the program with a tail of their own, kept once
+        // and linked into place, so that a round writes no program file.
+        const std::string program = ReadBytes(m_program.Module("TravikInfo.exe"));
+        m_oldProgram = program + "\nold program version\n";
+        m_newProgram = program + "\nnew program version\n";
+        WriteBytes(m_program.Folder().Native("program.old"), m_oldProgram);
+        WriteBytes(m_program.Folder().Native("program.new"), m_newProgram);
+        fs::permissions(m_program.Folder().Native("program.old"), fs::perms::owner_all);
+        fs::permissions(m_program.Folder().Native("program.new"), fs::perms::owner_all);
         for (int n = 0; n < kPlainModules; ++n)
             m_plain.push_back(n % 2 ? "plugin/p" + std::to_string(n) + ".dll" : "a" + std::to_string(n) + ".dll");
         for (int n = 0; n < kPackedModules; ++n)
@@ -82,10 +89,10 @@ protected:
             WriteBytes(m_program.Module(name), Content("old", name));
         fs::copy_file(m_program.Folder().Native("pack.zip"),
             m_program.Module("UpgradeBackup/pack.toolsilentupgradeNeedZip"));
-        WriteBytes(m_program.Module("TravikInfo.exe"), m_oldProgram);
-        fs::permissions(m_program.Module("TravikInfo.exe"), fs::perms::owner_all);
+        fs::remove(m_program.Module("TravikInfo.exe"));
+        fs::create_hard_link(m_program.Folder().Native("program.old"), m_program.Module("TravikInfo.exe"));
         if (stageProgram)
-            WriteBytes(m_program.Module("UpgradeBackup/TravikInfo.exe"), m_newProgram);
+            fs::create_hard_link(m_program.Folder().Native("program.new"), m_program.Module("UpgradeBackup/TravikInfo.exe"));
         WriteBytes(m_program.Module("UpgradeBackup/travik_s.backup"), "[SUpgrade]\r\nKey=1\r\n");
     }
 
@@ -187,7 +194,12 @@ TEST_F(SelfUpgradeProgram, TheToolUpdatersDeleteListRunsWhenTheCommandLineAsksFo
     EXPECT_FALSE(fs::exists(m_program.Module("ToolDelFile.key")));
 }
 
-TEST_F(SelfUpgradeProgram, KilledAtRandomPointsWhileApplyingTheNextStartFinishesTheJob)
+// The hundred rounds in four runs that can go side by side.
+class KilledWhileApplying : public SelfUpgradeProgram, public ::testing::WithParamInterface<int> { };
+constexpr int kRunsOfRounds = 4;
+constexpr int kRoundsPerRun = 25;
+
+TEST_P(KilledWhileApplying, EveryModuleStaysWholeAndTheNextStartFinishesTheJob)
 {
     // How long an undisturbed apply takes, for each way of installing.
     std::chrono::microseconds span[2];
@@ -199,9 +211,9 @@ TEST_F(SelfUpgradeProgram, KilledAtRandomPointsWhileApplyingTheNextStartFinishes
         span[programStaged] = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     }
 
-    std::mt19937 random(20140304);
+    std::mt19937 random(20140304 + GetParam());
     std::int64_t clock = kFirstDay + kDay;
-    for (int round = 0; round < 100; ++round) {
+    for (int round = 0; round < kRoundsPerRun; ++round) {
         const bool programStaged = round % 2 == 1;
         SCOPED_TRACE(round);
         Prepare(programStaged);
@@ -227,5 +239,7 @@ TEST_F(SelfUpgradeProgram, KilledAtRandomPointsWhileApplyingTheNextStartFinishes
             break;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(SelfUpgradeProgram, KilledWhileApplying, ::testing::Range(0, kRunsOfRounds));
 
 } // namespace
