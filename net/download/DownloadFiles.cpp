@@ -18,6 +18,12 @@ std::optional<WIN32_FILE_ATTRIBUTE_DATA> Attributes(const CString& path)
     return data;
 }
 
+bool SetModifiedTimeOf(HANDLE file, std::time_t time)
+{
+    FILETIME modified = platform::UnixMicrosToFileTime(static_cast<std::int64_t>(time) * 1'000'000);
+    return SetFileTime(file, nullptr, nullptr, &modified) != FALSE;
+}
+
 } // namespace
 
 std::optional<std::int64_t> DownloadFileSize(const CString& path)
@@ -42,8 +48,7 @@ bool SetDownloadFileModifiedTime(const CString& path, std::time_t time)
         OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
-    FILETIME modified = platform::UnixMicrosToFileTime(static_cast<std::int64_t>(time) * 1'000'000);
-    bool set = SetFileTime(file, nullptr, nullptr, &modified) != FALSE;
+    bool set = SetModifiedTimeOf(file, time);
     CloseHandle(file);
     return set;
 }
@@ -78,6 +83,11 @@ bool PartialFileWriter::Write(const char* bytes, std::size_t size)
     DWORD written = 0;
     return m_file != INVALID_HANDLE_VALUE && size <= 0xFFFFFFFFu
         && WriteFile(m_file, bytes, static_cast<DWORD>(size), &written, nullptr) && written == size;
+}
+
+bool PartialFileWriter::SetModifiedTime(std::time_t time)
+{
+    return m_file != INVALID_HANDLE_VALUE && SetModifiedTimeOf(m_file, time);
 }
 
 void PartialFileWriter::Close()

@@ -36,6 +36,8 @@ public:
     // Cuts the file to nothing; writing starts at its beginning.
     [[nodiscard]] bool Truncate();
     [[nodiscard]] bool Write(const char* bytes, std::size_t size);
+    // Seconds since 1970.
+    [[nodiscard]] bool SetModifiedTime(std::time_t time);
     void Close();
 
 private:

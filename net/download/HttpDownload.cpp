@@ -16,7 +16,6 @@ constexpr std::size_t kBlockSize = 10240;
 // The pause before each write paces a transfer at about 1 MB/s.
 constexpr auto kBlockPause = std::chrono::milliseconds(10);
 constexpr auto kPauseSlice = std::chrono::milliseconds(50);
-constexpr int kIdleResumptionLimit = 20;
 constexpr std::time_t kCurrentSlackSeconds = 2;
 
 int ClampToInt(std::int64_t value)
@@ -185,9 +184,15 @@ int CHttpDownload::ReceiveBody(bool& startPending)
         std::this_thread::sleep_for(kBlockPause);
         if (!file.Write(block, got))
             break;
+        // The writes moved the partial file's time; it keeps the server's
+        // Last-Modified, which a resumption sends back as If-Range.
+        (void)file.SetModifiedTime(m_lastModified);
         m_bytesThisResponse += static_cast<std::int64_t>(got);
         m_bytesInFile += static_cast<std::int64_t>(got);
-        m_idleResumptions = 0;
+        if (m_bytesInFile > m_largestSize) {
+            m_largestSize = m_bytesInFile;
+            m_attemptsWithoutGrowth = 0;
+        }
         Notify(kNotifyProgress);
         if (m_bytesThisResponse >= m_contentLength) {
             file.Close();
@@ -195,8 +200,8 @@ int CHttpDownload::ReceiveBody(bool& startPending)
         }
     }
     // A broken transfer or a failed write: resume with a new request, but
-    // not endlessly when nothing moves.
-    return ++m_idleResumptions > kIdleResumptionLimit ? DOWNLOAD_NETWORK_FAILURE : -1;
+    // not endlessly when the file does not grow.
+    return AnotherAttemptWithoutGrowth() ? -1 : DOWNLOAD_NETWORK_FAILURE;
 }
 
 int CHttpDownload::Download(const CString& url, const CString& target, BOOL force)
@@ -206,7 +211,8 @@ int CHttpDownload::Download(const CString& url, const CString& target, BOOL forc
     m_retriesDone = 0;
     m_redirects = 0;
     m_resends = 0;
-    m_idleResumptions = 0;
+    m_attemptsWithoutGrowth = 0;
+    m_largestSize = 0;
 
     CString trimmed = url;
     trimmed.Trim();
@@ -256,7 +262,7 @@ int CHttpDownload::Download(const CString& url, const CString& target, BOOL forc
                 if (!PathFileExists(m_partial.GetString()))
                     return DOWNLOAD_NETWORK_FAILURE;
                 // A partial file that cannot go would only meet the same failure again.
-                if (!DeleteFile(m_partial.GetString()))
+                if (!DeleteFile(m_partial.GetString()) || !AnotherAttemptWithoutGrowth())
                     return DOWNLOAD_NETWORK_FAILURE;
                 break;
             case RETRY_COUNTED:
@@ -275,7 +281,8 @@ int CHttpDownload::Download(const CString& url, const CString& target, BOOL forc
         case Step::Cancelled:
             return DOWNLOAD_CANCELLED;
         case Step::Http:
-            if (!PathFileExists(m_partial.GetString()) || !DeleteFile(m_partial.GetString()))
+            if (!PathFileExists(m_partial.GetString()) || !DeleteFile(m_partial.GetString())
+                || !AnotherAttemptWithoutGrowth())
                 return DOWNLOAD_HTTP_FAILURE;
             break;
         case Step::GiveUp:

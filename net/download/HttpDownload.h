@@ -109,8 +109,8 @@ public:
     BOOL SplitUrl(const CString& url, CString& host, CString& path, int& port) const;
     // A `ResponseClass`; a redirect moves the current URL.
     int ParseResponse(const CString& head, std::int64_t& contentLength, int& status, std::time_t& lastModified);
-    // "Wdy, DD Mon YYYY HH:MM:SS zone" read as local time; the current time
-    // for a text without a ",".
+    // "Wdy, DD Mon YYYY HH:MM:SS GMT" read as GMT (the zone name is not
+    // read); the current time for a text without a ",".
     std::time_t ParseHttpDate(const CString& text) const;
 
     // Settings; the defaults are those every user of the downloader keeps.
@@ -141,7 +141,8 @@ private:
     };
     Step RunRequest(BOOL head);
     CString BuildRequest(BOOL head, bool& rangeSent);
-    Step ReadResponseHead();
+    bool ContinuesPartialFile() const;
+    bool AnotherAttemptWithoutGrowth() { return ++m_attemptsWithoutGrowth <= kAttemptsWithoutGrowthLimit; }
     int ReceiveBody(bool& startPending);
     int ReplaceTarget();
     bool SetCurrentUrl(const CString& url);
@@ -190,9 +191,14 @@ private:
     int m_ownerValue = 0;
 
     // Bounds against hostile or broken servers, counted per download.
+    // Progress is growth of the file past the largest size it reached; a
+    // server that sends the same start again and again makes none.
+    static constexpr int kAttemptsWithoutGrowthLimit = 20;
     CString m_authority; // host:port the caller's URL named; Basic credentials go only there
     int m_redirects = 0;
     int m_resends = 0;
-    int m_idleResumptions = 0;
+    int m_attemptsWithoutGrowth = 0;
+    std::int64_t m_largestSize = 0;
+    std::time_t m_partialModified = 0; // the Last-Modified the partial file was stamped with
     int m_giveUp = DOWNLOAD_OTHER;
 };

@@ -3,6 +3,7 @@
 
 #include "net/download/HttpDownload.h"
 
+#include "net/download/internal/ResponseHead.h"
 #include "platform/base/Clock.h"
 
 #include <algorithm>
@@ -76,24 +77,6 @@ std::int64_t LengthValue(std::string_view text)
         value = value * 10 + (ch - '0');
     }
     return value;
-}
-
-// The value of the header line that starts with `name` (lower case, with its
-// colon), found in the lower-cased head; its offset in the head, or npos.
-std::size_t HeaderValueOffset(std::string_view lowerHead, std::string_view name, std::string_view& value)
-{
-    std::size_t lineStart = lowerHead.find("\r\n");
-    while (lineStart != std::string_view::npos) {
-        lineStart += 2;
-        if (lowerHead.substr(lineStart, name.size()) == name) {
-            std::size_t start = lineStart + name.size();
-            std::size_t end = lowerHead.find("\r\n", start);
-            value = lowerHead.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-            return start;
-        }
-        lineStart = lowerHead.find("\r\n", lineStart);
-    }
-    return std::string_view::npos;
 }
 
 } // namespace
@@ -202,15 +185,15 @@ int CHttpDownload::ParseResponse(const CString& head, std::int64_t& contentLengt
 
     std::string_view value;
     if (statusClass < 300) {
-        if (HeaderValueOffset(lower, "content-length:", value) == std::string_view::npos)
+        if (FindHeaderValue(lower, "content-length:", value) == std::string_view::npos)
             return RESPONSE_HTTP;
         contentLength = LengthValue(TrimmedView(value));
-        if (HeaderValueOffset(lower, "last-modified:", value) != std::string_view::npos)
+        if (FindHeaderValue(lower, "last-modified:", value) != std::string_view::npos)
             lastModified = ParseHttpDate(CString(TrimmedView(value)));
         return RESPONSE_USABLE;
     }
     if (statusClass < 400) {
-        std::size_t offset = HeaderValueOffset(lower, "location:", value);
+        std::size_t offset = FindHeaderValue(lower, "location:", value);
         if (offset == std::string_view::npos)
             return RESPONSE_HTTP;
         return FollowLocation(CString(TrimmedView(head.view().substr(offset, value.size()))));
@@ -248,6 +231,15 @@ std::time_t CHttpDownload::ParseHttpDate(const CString& text) const
     int minute = static_cast<int>(DecimalValue(part(clock, 3, 2)));
     int second = static_cast<int>(DecimalValue(part(clock, 6, 2)));
 
-    std::time_t result = platform::LocalTimeFromFields(std::clamp(year, 1, 9999), monthNumber, day, hour, minute, second);
+    // HTTP dates are GMT; fields out of their range carry over as they do
+    // for any calendar time.
+    std::tm fields {};
+    fields.tm_year = std::clamp(year, 1, 9999) - 1900;
+    fields.tm_mon = monthNumber - 1;
+    fields.tm_mday = day;
+    fields.tm_hour = hour;
+    fields.tm_min = minute;
+    fields.tm_sec = second;
+    std::time_t result = timegm(&fields);
     return result == -1 ? platform::CurrentTime() : result;
 }

@@ -4,17 +4,17 @@
 
 #include "net/download/DownloadFiles.h"
 #include "net/download/internal/Base64.h"
+#include "net/download/internal/ResponseHead.h"
 #include "platform/files/FileApi.h"
 
+#include <array>
 #include <cstdio>
+#include <ctime>
 #include <string_view>
 
 namespace {
 
 constexpr std::size_t kRingCapacity = 10240;
-constexpr std::size_t kLinePiece = 1024;
-// A head longer than this is no answer a download can use.
-constexpr std::size_t kHeadLimit = 64 * 1024;
 constexpr int kRedirectLimit = 10;
 constexpr int kResendLimit = 20;
 
@@ -32,29 +32,18 @@ CString Authority(const CString& host, int port)
     return authority;
 }
 
-// The first decimal of "Content-Range: bytes N-M/T" at the start of a line,
-// or -1 when the head has none.
-std::int64_t ContentRangeStart(const CString& head)
+// "Wdy, DD Mon YYYY HH:MM:SS GMT", the form servers send and compare.
+CString HttpDate(std::time_t time)
 {
-    CString lower = head;
-    lower.MakeLower();
-    int at = lower.Find("\r\ncontent-range:");
-    if (at < 0)
-        return -1;
-    CString value = lower.Mid(at + 16);
-    int end = value.Find("\r\n");
-    if (end >= 0)
-        value = value.Left(end);
-    value.Trim();
-    if (value.Find("bytes") != 0)
-        return -1;
-    value = value.Mid(5);
-    value.TrimLeft();
-    std::int64_t start = 0;
-    int digits = 0;
-    for (; digits < value.GetLength() && value[digits] >= '0' && value[digits] <= '9' && start < INT64_MAX / 10 - 10; ++digits)
-        start = start * 10 + (value[digits] - '0');
-    return digits > 0 && digits < value.GetLength() && value[digits] == '-' ? start : -1;
+    static constexpr std::array<const char*, 7> kDays { "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat" };
+    static constexpr std::array<const char*, 12> kMonths { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+    std::tm fields {};
+    if (!gmtime_r(&time, &fields))
+        return CString();
+    CString text;
+    text.Format("%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[static_cast<std::size_t>(fields.tm_wday) % 7], fields.tm_mday,
+        kMonths[static_cast<std::size_t>(fields.tm_mon) % 12], fields.tm_year + 1900, fields.tm_hour, fields.tm_min, fields.tm_sec);
+    return text;
 }
 
 } // namespace
@@ -107,41 +96,19 @@ CString CHttpDownload::BuildRequest(BOOL head, bool& rangeSent)
         if (auto size = net::DownloadFileSize(m_partial)) {
             m_bytesInFile = *size;
             if (m_bytesInFile > 0) {
+                // The partial file carries the Last-Modified of the file it
+                // came from; the server sends the rest only for that file.
+                m_partialModified = net::DownloadFileModifiedTime(m_partial).value_or(0);
                 CString range;
                 range.Format("Range: bytes=%lld-\r\n", static_cast<long long>(m_bytesInFile));
                 request += range;
+                request += "If-Range: " + HttpDate(m_partialModified) + "\r\n";
                 rangeSent = true;
             }
         }
     }
     request += "User-Agent: " + m_userAgent + "\r\n\r\n";
     return request;
-}
-
-CHttpDownload::Step CHttpDownload::ReadResponseHead()
-{
-    m_responseHead.Empty();
-    char piece[kLinePiece];
-    bool continuing = false;
-    std::size_t consumed = 0;
-    for (;;) {
-        LineCut cut = LineCut::Failed;
-        if (RingReadLine(*m_ring, piece, sizeof piece, cut, m_timeouts.receiveMs) != 0)
-            return Step::Network;
-        std::size_t length = std::char_traits<char>::length(piece);
-        if (cut == LineCut::Complete && length == 0 && !continuing)
-            return Step::Ready;
-        m_responseHead.Append(piece, static_cast<int>(length));
-        if (cut == LineCut::Complete)
-            m_responseHead += "\r\n";
-        continuing = cut == LineCut::Cut;
-        // Counted from the stream, not the text, so that NUL bytes count too.
-        consumed += continuing ? sizeof piece - 1 : length + 1;
-        if (consumed > kHeadLimit) {
-            m_giveUp = DOWNLOAD_HTTP_FAILURE;
-            return Step::GiveUp;
-        }
-    }
 }
 
 CHttpDownload::Step CHttpDownload::RunRequest(BOOL head)
@@ -184,9 +151,15 @@ CHttpDownload::Step CHttpDownload::RunRequest(BOOL head)
         if (IsCancelled())
             return Step::Cancelled;
 
-        Step headRead = ReadResponseHead();
-        if (headRead != Step::Ready)
-            return headRead;
+        switch (ReadResponseHead(*m_ring, m_timeouts.receiveMs, m_responseHead)) {
+        case HeadRead::Complete:
+            break;
+        case HeadRead::Failed:
+            return Step::Network;
+        case HeadRead::TooLong:
+            m_giveUp = DOWNLOAD_HTTP_FAILURE;
+            return Step::GiveUp;
+        }
         int status = 0;
         switch (ParseResponse(m_responseHead, m_contentLength, status, m_lastModified)) {
         case RESPONSE_USABLE:
@@ -206,10 +179,12 @@ CHttpDownload::Step CHttpDownload::RunRequest(BOOL head)
             m_totalLength = m_contentLength;
             m_resuming = FALSE;
         } else if (status == 206) {
-            // A range that does not continue the partial file would splice
-            // foreign bytes into it: start over from nothing instead.
-            if (ContentRangeStart(m_responseHead) != m_bytesInFile) {
-                if (!DeleteFile(m_partial.GetString()) || ++m_idleResumptions > kResendLimit) {
+            // A range that does not continue the partial file, or that comes
+            // from another version of the file (a server that ignored
+            // If-Range), would splice foreign bytes into it: start over from
+            // nothing instead.
+            if (!ContinuesPartialFile()) {
+                if (!DeleteFile(m_partial.GetString()) || !AnotherAttemptWithoutGrowth()) {
                     m_giveUp = DOWNLOAD_HTTP_FAILURE;
                     return Step::GiveUp;
                 }
@@ -224,4 +199,14 @@ CHttpDownload::Step CHttpDownload::RunRequest(BOOL head)
         }
         return Step::Ready;
     }
+}
+
+bool CHttpDownload::ContinuesPartialFile() const
+{
+    CString lower = m_responseHead;
+    lower.MakeLower();
+    std::string_view lastModified;
+    return ContentRangeStart(m_responseHead.view()) == m_bytesInFile
+        && FindHeaderValue(lower.view(), "last-modified:", lastModified) != std::string_view::npos
+        && m_lastModified == m_partialModified;
 }

@@ -147,7 +147,7 @@ TEST_F(DownloadNotifyTest, OwnerHandlesEachBlockWhileTheWorkerWaits)
 TEST_F(DownloadNotifyTest, ResumedProgressCountsTheWholeFile)
 {
     std::string body = nettest::PatternBody(25000);
-    nettest::WriteFile(g_partial, body.substr(0, 20000));
+    nettest::WritePartialFile(g_partial, body.substr(0, 20000), kModified);
     m_server.Route("/pack.zip", HttpReply::File(body, kModified));
     CHttpDownload download;
     download.SetNotify(m_owner, kProgressMessage, 1, 2, 3, TRUE);

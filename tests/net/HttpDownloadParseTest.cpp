@@ -8,12 +8,12 @@
 
 namespace {
 
-// Dates read as local time; the tests read them in UTC.
 class HttpDownloadParse : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("TZ", "UTC", 1);
+        // HTTP dates are GMT whatever the local zone; run in the users' (UTC+8).
+        setenv("TZ", "CST-8", 1);
         tzset();
     }
 };
@@ -69,7 +69,7 @@ TEST_F(HttpDownloadParse, SplitUrlSplitsHostPathAndPort)
     }
 }
 
-TEST_F(HttpDownloadParse, DateReadsTheFieldsAsLocalTime)
+TEST_F(HttpDownloadParse, DateReadsTheFieldsAsGmt)
 {
     struct Case {
         const char* name;

@@ -58,7 +58,8 @@ protected:
     {
         if (s_error)
             GTEST_FAIL() << *s_error;
-        setenv("TZ", "UTC", 1);
+        // HTTP dates are GMT whatever the local zone; run in the users' (UTC+8).
+        setenv("TZ", "CST-8", 1);
         tzset();
     }
 
@@ -163,7 +164,7 @@ TEST_F(HttpDownloadPeers, ThroughEveryProxy)
         std::filesystem::remove(Target().GetString());
         std::filesystem::remove(Partial().GetString());
         if (c.partial > 0)
-            WriteFile(Partial(), s_peers->big.substr(0, c.partial));
+            nettest::WritePartialFile(Partial(), s_peers->big.substr(0, c.partial), kModified);
         CHttpDownload download;
         download.SetTimeouts(5000, 5000, 5000);
         download.SetProxy(c.type, "127.0.0.1", PeerPort(*s_peers, c.peer));

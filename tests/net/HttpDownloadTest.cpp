@@ -11,7 +11,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -30,7 +33,8 @@ class HttpDownloadTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        setenv("TZ", "UTC", 1);
+        // HTTP dates are GMT whatever the local zone; run in the users' (UTC+8).
+        setenv("TZ", "CST-8", 1);
         tzset();
         m_resolver.Add("a.example", nettest::Loopback());
         m_resolver.Add("b.example", nettest::Loopback());
@@ -60,19 +64,20 @@ TEST_F(HttpDownloadTest, SendsTheExactRequestBytes)
     };
     const std::string path = "/dir/a%20b.bin";
     const std::string agent = "User-Agent: HttpDownload/2.0\r\n\r\n";
+    const std::string range = "Range: bytes=5-\r\nIf-Range: " + testsupport::HttpDate(kModified) + "\r\n";
     auto none = [](CHttpDownload&, HttpDownloadTest&) {};
-    auto partial = [](CHttpDownload&, HttpDownloadTest& test) { WriteFile(test.Partial(), "12345"); };
+    auto partial = [](CHttpDownload&, HttpDownloadTest& test) { nettest::WritePartialFile(test.Partial(), "12345", kModified); };
     auto serverLogin = [](CHttpDownload& download, HttpDownloadTest&) { download.SetServerAuthentication(TRUE, "user", "pa:ss"); };
     auto proxyLogin = [](CHttpDownload& download, HttpDownloadTest&) { download.SetProxyAuthentication(TRUE, "proxy", "secret"); };
     const Case kCases[] = {
         { "direct", none, false, FALSE, "GET " + path + " HTTP/1.1\r\n" + kRequestTail + agent },
-        { "direct with range", partial, false, FALSE, "GET " + path + " HTTP/1.1\r\n" + kRequestTail + "Range: bytes=5-\r\n" + agent },
+        { "direct with range", partial, false, FALSE, "GET " + path + " HTTP/1.1\r\n" + kRequestTail + range + agent },
         { "forced ignores the partial file", partial, false, TRUE, "GET " + path + " HTTP/1.1\r\n" + kRequestTail + agent },
         { "direct with authorization", serverLogin, false, FALSE,
             "GET " + path + " HTTP/1.1\r\nAuthorization: Basic dXNlcjpwYTpzcw==\r\n" + kRequestTail + agent },
         { "proxy form", none, true, FALSE, "GET http://127.0.0.1:PORT" + path + " HTTP/1.1\r\n" + kRequestTail + agent },
         { "proxy form with range", partial, true, FALSE,
-            "GET http://127.0.0.1:PORT" + path + " HTTP/1.1\r\n" + kRequestTail + "Range: bytes=5-\r\n" + agent },
+            "GET http://127.0.0.1:PORT" + path + " HTTP/1.1\r\n" + kRequestTail + range + agent },
         { "proxy form with both logins", [](CHttpDownload& download, HttpDownloadTest& test) {
              download.SetProxyAuthentication(TRUE, "proxy", "secret");
              download.SetServerAuthentication(TRUE, "user", "pa:ss"); }, true, FALSE,
@@ -139,6 +144,12 @@ TEST_F(HttpDownloadTest, EndsInEveryResult)
     HttpReply raw = HttpReply::Status(200, "OK");
     HttpReply endless = raw;
     endless.rawHead = "HTTP/1.1 200 OK\r\n" + std::string(200000, 'x') + "\r\n\r\n";
+    HttpReply nulls = raw;
+    nulls.rawHead = "HTTP/1.1 200 OK\r\n";
+    while (nulls.rawHead->size() < 1'000'000)
+        *nulls.rawHead += "X-Pad: " + std::string(1000, '\0') + "\r\n";
+    *nulls.rawHead += "Content-Length: 4\r\n\r\n";
+    nulls.body = "abcd";
     HttpReply noLength = raw;
     noLength.contentLength = false;
     HttpReply noReason = raw;
@@ -160,6 +171,7 @@ TEST_F(HttpDownloadTest, EndsInEveryResult)
         { "no reason phrase", { noReason }, none, "", DOWNLOAD_HTTP_FAILURE, 1, false },
         { "garbage head", { garbage }, none, "", DOWNLOAD_HTTP_FAILURE, 1, false },
         { "endless head", { endless }, none, "", DOWNLOAD_HTTP_FAILURE, 1, false },
+        { "endless head of NUL bytes", { nulls }, none, "", DOWNLOAD_HTTP_FAILURE, 1, false },
         { "unavailable", { unavailable }, none, "", DOWNLOAD_NETWORK_FAILURE, 1, false },
         { "closed without a reply", { HttpReply::Drop() }, none, "", DOWNLOAD_NETWORK_FAILURE, 1, false },
         { "unavailable, restart after a cut", { cut, unavailable, HttpReply::File(body, kModified) }, none, "", DOWNLOAD_DONE, 3, false },
@@ -257,9 +269,10 @@ TEST_F(HttpDownloadTest, FullAnswerToARangeRewritesThePartialFile)
 TEST_F(HttpDownloadTest, ForeignRangeStartsOverWithoutRange)
 {
     std::string body = PatternBody(20000);
-    WriteFile(Partial(), std::string(7000, 'Z'));
+    nettest::WritePartialFile(Partial(), std::string(7000, 'Z'), kModified);
     HttpReply wrong = HttpReply::Status(206, "Partial Content");
     wrong.body = body.substr(5000);
+    wrong.Header("Last-Modified", testsupport::HttpDate(kModified));
     wrong.Header("Content-Range", "bytes 5000-19999/20000");
     m_server.Route("/f", std::vector<HttpReply> { wrong, HttpReply::File(body, kModified) });
     CHttpDownload download;
@@ -268,6 +281,117 @@ TEST_F(HttpDownloadTest, ForeignRangeStartsOverWithoutRange)
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_FALSE(requests[1].HasHeader("Range"));
     EXPECT_TRUE(ReadFile(Target()) == body);
+}
+
+// A partial file is continued only with the bytes of the file it came from:
+// the request names that file's Last-Modified in If-Range, and a range
+// answer must carry the same Last-Modified.
+TEST_F(HttpDownloadTest, ResumesOnlyTheFileThePartialCameFrom)
+{
+    constexpr std::time_t kChanged = kModified + 3600;
+    const std::string oldBody = PatternBody(30000);
+    const std::string newBody = std::string(30000, 'n');
+    auto ignoringIfRange = [&](std::optional<std::time_t> lastModified) {
+        return [=](const HttpRequest& request) {
+            if (!request.HasHeader("Range"))
+                return HttpReply::File(newBody, kChanged);
+            HttpReply rest = HttpReply::Status(206, "Partial Content");
+            rest.body = newBody.substr(12000);
+            rest.Header("Content-Range", "bytes 12000-29999/30000");
+            if (lastModified)
+                rest.Header("Last-Modified", testsupport::HttpDate(*lastModified));
+            return rest;
+        };
+    };
+    struct Case {
+        const char* name;
+        std::time_t partialFrom;
+        std::function<HttpReply(const HttpRequest&)> server;
+        std::string body;
+        std::size_t requests;
+        bool resumed;
+    } const kCases[] = {
+        { "same file", kModified, [&](const HttpRequest&) { return HttpReply::File(oldBody, kModified); }, oldBody, 1, true },
+        { "changed, the server honours If-Range", kModified,
+            [&](const HttpRequest&) { return HttpReply::File(newBody, kChanged); }, newBody, 1, false },
+        { "changed, the server ignores If-Range", kModified, ignoringIfRange(kChanged), newBody, 2, false },
+        { "range without Last-Modified", kChanged, ignoringIfRange(std::nullopt), newBody, 2, false },
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Target().GetString());
+        nettest::WritePartialFile(Partial(), oldBody.substr(0, 12000), c.partialFrom);
+        m_server.Route("/f", c.server);
+        m_server.ClearRequests();
+        CHttpDownload download;
+        ASSERT_EQ(download.Download(Url("/f"), Target(), FALSE), DOWNLOAD_DONE);
+        EXPECT_TRUE(ReadFile(Target()) == c.body);
+        auto requests = m_server.Requests();
+        ASSERT_EQ(requests.size(), c.requests);
+        EXPECT_EQ(requests[0].Header("If-Range"), testsupport::HttpDate(c.partialFrom));
+        if (requests.size() > 1) {
+            EXPECT_FALSE(requests[1].HasHeader("Range"));
+        }
+        EXPECT_EQ(download.IsResuming(), c.resumed);
+    }
+}
+
+// Runs the download on a thread of its own and cancels it when it has not
+// ended within `limit`, so a download that would never return fails the
+// test with DOWNLOAD_CANCELLED instead of hanging it.
+int DownloadWithin(CHttpDownload& download, const CString& url, const CString& target, std::chrono::seconds limit)
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    int result = -1;
+    std::thread worker([&] {
+        int got = download.Download(url, target, FALSE);
+        std::lock_guard guard(mutex);
+        result = got;
+        done = true;
+        ended.notify_one();
+    });
+    {
+        std::unique_lock lock(mutex);
+        if (!ended.wait_for(lock, limit, [&] { return done; }))
+            download.Cancel();
+    }
+    worker.join();
+    return result;
+}
+
+// Servers that never deliver the whole file: every new request starts the
+// file again from the same place, so it never grows past the size it once
+// reached, and the download gives up instead of asking for ever.
+TEST_F(HttpDownloadTest, EndsAgainstServersThatNeverDeliver)
+{
+    const std::string body = PatternBody(30000);
+    HttpReply fullAndCut = HttpReply::File(body, kModified);
+    fullAndCut.ranges = false;
+    fullAndCut.bodyLimit = 5000;
+    HttpReply overstated = HttpReply::Status(200, "OK");
+    overstated.rawHead = "HTTP/1.1 200 OK\r\nContent-Length: 30000\r\n\r\n";
+    overstated.body = body.substr(0, 12000);
+    struct Case {
+        const char* name;
+        std::function<HttpReply(const HttpRequest&)> server;
+    } const kCases[] = {
+        { "answers a range with 200 and cuts the body", [&](const HttpRequest&) { return fullAndCut; } },
+        { "overstates Content-Length and answers 416 to the resumption", [&](const HttpRequest& request) {
+             return request.HasHeader("Range") ? HttpReply::Status(416, "Requested Range Not Satisfiable") : overstated;
+         } },
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Partial().GetString());
+        m_server.Route("/f", c.server);
+        m_server.ClearRequests();
+        CHttpDownload download;
+        EXPECT_EQ(DownloadWithin(download, Url("/f"), Target(), std::chrono::seconds(20)), DOWNLOAD_NETWORK_FAILURE);
+        EXPECT_EQ(m_server.RequestCount(), 21u);
+        EXPECT_FALSE(std::filesystem::exists(Target().GetString()));
+    }
 }
 
 TEST_F(HttpDownloadTest, ReadsNoMoreThanTheResponseOwes)

@@ -1,5 +1,7 @@
 #include "tests/net/NetTestSupport.h"
 
+#include "net/download/DownloadFiles.h"
+
 #include <arpa/inet.h>
 
 #include <fstream>
@@ -61,6 +63,12 @@ std::string ReadFile(const CString& path)
 void WriteFile(const CString& path, const std::string& bytes)
 {
     std::ofstream(path.GetString(), std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void WritePartialFile(const CString& path, const std::string& bytes, std::time_t lastModified)
+{
+    WriteFile(path, bytes);
+    net::SetDownloadFileModifiedTime(path, lastModified);
 }
 
 std::string PatternBody(std::size_t size)

@@ -7,6 +7,7 @@
 #include "net/download/HostResolver.h"
 #include "platform/base/CString.h"
 
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -44,6 +45,9 @@ private:
 
 std::string ReadFile(const CString& path);
 void WriteFile(const CString& path, const std::string& bytes);
+// A partial file as an earlier download left it: its bytes, stamped with the
+// Last-Modified of the file they came from.
+void WritePartialFile(const CString& path, const std::string& bytes, std::time_t lastModified);
 // A body of `size` bytes that differs at every offset of a few KiB.
 std::string PatternBody(std::size_t size);
 std::uint32_t Loopback();

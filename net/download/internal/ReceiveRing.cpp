@@ -71,15 +71,18 @@ int RingGetByte(ReceiveRing& ring, int timeoutMs)
     return byte;
 }
 
-int RingReadLine(ReceiveRing& ring, char* buffer, std::size_t size, LineCut& cut, int timeoutMs)
+int RingReadLine(ReceiveRing& ring, char* buffer, std::size_t size, LineCut& cut, int timeoutMs, LinePiece* piece)
 {
+    LinePiece ignored;
+    LinePiece& counts = piece ? *piece : ignored;
+    counts = LinePiece {};
     cut = LineCut::Cut;
     if (size <= 1) {
         if (size == 1)
             buffer[0] = '\0';
         return 0;
     }
-    std::size_t stored = 0;
+    std::size_t& stored = counts.stored;
     while (stored < size - 1) {
         int byte = RingGetByte(ring, timeoutMs);
         if (byte == kRingNoByte) {
@@ -87,6 +90,7 @@ int RingReadLine(ReceiveRing& ring, char* buffer, std::size_t size, LineCut& cut
             cut = LineCut::Failed;
             return -1;
         }
+        ++counts.consumed;
         if (byte == '\n') {
             if (stored > 0 && buffer[stored - 1] == '\r')
                 --stored;

@@ -42,6 +42,14 @@ enum class LineCut {
     Failed = -1,  // a byte could not be had
 };
 
+// How much of the stream one `RingReadLine` call took and kept; a line may
+// hold NUL bytes, so its text alone cannot tell.
+struct LinePiece {
+    std::size_t stored = 0;   // bytes put into the buffer
+    std::size_t consumed = 0; // bytes taken from the ring, the line end included
+};
+
 // Reads one line into `buffer` (NUL-terminated, at most `size` - 1 bytes).
-// 0, or -1 when a byte could not be had; `cut` tells which.
-int RingReadLine(ReceiveRing& ring, char* buffer, std::size_t size, LineCut& cut, int timeoutMs);
+// 0, or -1 when a byte could not be had; `cut` tells which, and `piece`,
+// when given, how many bytes were read and kept.
+int RingReadLine(ReceiveRing& ring, char* buffer, std::size_t size, LineCut& cut, int timeoutMs, LinePiece* piece = nullptr);

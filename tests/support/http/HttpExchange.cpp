@@ -11,15 +11,20 @@ bool SameName(std::string_view a, std::string_view b)
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
-} // namespace
-
-std::string HttpRequest::Header(std::string_view name) const
+std::string FirstHeader(const HttpHeaders& headers, std::string_view name)
 {
     for (const auto& [key, value] : headers) {
         if (SameName(key, name))
             return value;
     }
     return {};
+}
+
+} // namespace
+
+std::string HttpRequest::Header(std::string_view name) const
+{
+    return FirstHeader(headers, name);
 }
 
 bool HttpRequest::HasHeader(std::string_view name) const
@@ -29,6 +34,11 @@ bool HttpRequest::HasHeader(std::string_view name) const
             return true;
     }
     return false;
+}
+
+std::string HttpReply::HeaderValue(std::string_view name) const
+{
+    return FirstHeader(headers, name);
 }
 
 HttpReply HttpReply::File(std::string body, std::time_t lastModified)

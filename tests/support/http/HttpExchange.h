@@ -49,7 +49,8 @@ struct HttpReply {
     // Adds "Content-Length" with the size of the body sent in full.
     bool contentLength = true;
     // Answers "Range: bytes=N-" with 206 and the rest of the body
-    // (Content-Range), or 416 when N is at or past its end.
+    // (Content-Range), or 416 when N is at or past its end; with an
+    // "If-Range" other than its Last-Modified, with the whole body.
     bool ranges = false;
     // Sent verbatim in place of the status line and headers (include the
     // empty line if the test wants one); the body follows.
@@ -76,6 +77,8 @@ struct HttpReply {
     static HttpReply Silence();
 
     HttpReply& Header(std::string name, std::string value);
+    // The first header of that name (ASCII case ignored), or empty.
+    std::string HeaderValue(std::string_view name) const;
 };
 
 constexpr std::size_t kRequestCaptureLimit = 64 * 1024;

@@ -304,7 +304,10 @@ void LoopbackHttpServer::Send(int connection, const HttpRequest& request, const 
 {
     HttpReply reply = scripted;
     if (reply.ranges) {
-        std::optional<std::size_t> start = RangeStart(request);
+        // An If-Range naming another version asks for the whole body.
+        std::optional<std::size_t> start;
+        if (!request.HasHeader("If-Range") || request.Header("If-Range") == reply.HeaderValue("Last-Modified"))
+            start = RangeStart(request);
         std::string size = std::to_string(reply.body.size());
         if (start && *start >= reply.body.size()) {
             reply.status = 416;
