@@ -121,11 +121,19 @@ TEST_F(FormExchange, FailedRepliesGiveFalse)
     EXPECT_NE(m_debug.Text().find("error:500"), std::string::npos);
 }
 
-TEST_F(FormExchange, TooLongATextIsNeverSent)
+TEST_F(FormExchange, LongestTextGoesAndALongerOneIsNeverSent)
 {
     ServeAnswer("code=100");
     CString answer;
-    EXPECT_FALSE(CipherPostRequest(CString(std::string(51'184, 'x')), m_server.Url("/svc").c_str(), kKeyPart.c_str(), answer));
+    const std::string longest(51'183, 'x');
+    ASSERT_TRUE(CipherPostRequest(CString(longest), m_server.Url("/svc").c_str(), kKeyPart.c_str(), answer));
+    EXPECT_EQ(m_received.text, longest);
+    // "data=", half the token, the hex of token + text + 0 byte in whole
+    // blocks (51,192 bytes), the other half.
+    EXPECT_EQ(m_server.Requests().at(0).body.size(), 5u + 4 + 2 * 51'192 + 4);
+
+    m_server.ClearRequests();
+    EXPECT_FALSE(CipherPostRequest(CString(longest + "x"), m_server.Url("/svc").c_str(), kKeyPart.c_str(), answer));
     EXPECT_EQ(m_server.RequestCount(), 0u);
 }
 

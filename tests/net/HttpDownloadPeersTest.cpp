@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 
@@ -117,7 +122,7 @@ TEST_F(HttpDownloadPeers, NginxMissingFileIsAnHttpFailure)
 struct ProxyCase {
     const char* name;
     int type;
-    const char* peer; // "tinyproxy", "squid", "dante", "microsocks"
+    const char* peer; // "none", "tinyproxy", "squid", "dante", "microsocks"
     const char* user;
     const char* password;
     const char* host; // the target host in the URL
@@ -127,6 +132,8 @@ struct ProxyCase {
 
 std::uint16_t PeerPort(const Peers& peers, const std::string& name)
 {
+    if (name == "none")
+        return 0;
     if (name == "tinyproxy")
         return peers.tinyproxy->Port();
     if (name == "squid")
@@ -136,9 +143,12 @@ std::uint16_t PeerPort(const Peers& peers, const std::string& name)
     return peers.microsocks->Port();
 }
 
+// The file is asked for under "/via-proxy/", which nginx serves only to the
+// proxies' outgoing address: a download that skipped its proxy gets 403.
 TEST_F(HttpDownloadPeers, ThroughEveryProxy)
 {
     static const ProxyCase kCases[] = {
+        { "no proxy is refused", PROXY_NONE, "none", nullptr, nullptr, "127.0.0.1", 0, DOWNLOAD_HTTP_FAILURE },
         { "tinyproxy", PROXY_HTTP, "tinyproxy", kPeerUser, kPeerPassword, "127.0.0.1", 0, DOWNLOAD_DONE },
         { "tinyproxy resumes", PROXY_HTTP, "tinyproxy", kPeerUser, kPeerPassword, "127.0.0.1", 123'457, DOWNLOAD_DONE },
         { "tinyproxy wrong password", PROXY_HTTP, "tinyproxy", kPeerUser, "wrong", "127.0.0.1", 0, DOWNLOAD_HTTP_FAILURE },
@@ -170,13 +180,56 @@ TEST_F(HttpDownloadPeers, ThroughEveryProxy)
         download.SetProxy(c.type, "127.0.0.1", PeerPort(*s_peers, c.peer));
         if (c.user)
             download.SetProxyAuthentication(TRUE, c.user, c.password);
-        CString url = CString(("http://" + std::string(c.host) + ":" + port + "/big.bin").c_str());
+        CString url = CString(("http://" + std::string(c.host) + ":" + port + "/via-proxy/big.bin").c_str());
         EXPECT_EQ(download.Download(url, Target(), FALSE), c.expected);
         if (c.expected == DOWNLOAD_DONE) {
             EXPECT_TRUE(ReadFile(Target()) == s_peers->big);
             EXPECT_EQ(download.IsResuming(), c.partial > 0);
         }
     }
+}
+
+int LoopbackSocket(std::uint16_t port, bool reuseAddress)
+{
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int on = 1;
+    if (reuseAddress)
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::uint16_t PortOf(int fd)
+{
+    sockaddr_in address {};
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
+// A peer's port is held from its choice on: no other socket of any test
+// gets it, yet the peer can listen on it.
+TEST(PortReservation, HoldsThePortForItsPeerAlone)
+{
+    PortReservation held;
+    EXPECT_EQ(LoopbackSocket(held.Port(), false), -1);
+    for (int i = 0; i < 2000; ++i) {
+        int other = LoopbackSocket(0, i % 2 == 0);
+        ASSERT_GE(other, 0);
+        EXPECT_NE(PortOf(other), held.Port());
+        close(other);
+    }
+    int peer = LoopbackSocket(held.Port(), true);
+    ASSERT_GE(peer, 0);
+    EXPECT_EQ(listen(peer, 1), 0);
+    close(peer);
 }
 
 } // namespace

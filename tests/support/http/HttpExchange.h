@@ -81,7 +81,9 @@ struct HttpReply {
     std::string HeaderValue(std::string_view name) const;
 };
 
-constexpr std::size_t kRequestCaptureLimit = 64 * 1024;
+// Room for the largest request the system sends (an enciphered form field of
+// 102,399 characters) with plenty to spare.
+constexpr std::size_t kRequestCaptureLimit = 1024 * 1024;
 
 // "Wdy, DD Mon YYYY HH:MM:SS GMT" of a Unix time.
 std::string HttpDate(std::time_t time);

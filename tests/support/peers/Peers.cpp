@@ -50,20 +50,27 @@ std::string LogTails(const std::filesystem::path& folder)
 
 } // namespace
 
-std::uint16_t FreeLoopbackPort()
+PortReservation::PortReservation()
 {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    m_socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int on = 1;
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        close(fd);
-        throw PeerError("no free loopback port");
+    if (m_socket < 0 || setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0
+        || bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+        || getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (m_socket >= 0)
+            close(m_socket);
+        throw PeerError("no loopback port to hold for a peer");
     }
-    close(fd);
-    return ntohs(address.sin_port);
+    m_port = ntohs(address.sin_port);
+}
+
+PortReservation::~PortReservation()
+{
+    close(m_socket);
 }
 
 PeerProcess::PeerProcess(std::string name, std::string program)
@@ -141,11 +148,10 @@ void PeerProcess::Start(const std::vector<std::string>& arguments, std::uint16_t
 }
 
 NginxPeer::NginxPeer(const std::filesystem::path& root, const std::string& absoluteTarget, const std::string& rootedTarget, const std::string& relativeTarget)
-    : m_port(FreeLoopbackPort())
-    , m_process("nginx", "/usr/sbin/nginx")
+    : m_process("nginx", "/usr/sbin/nginx")
 {
     std::string folder = m_process.Folder().string();
-    std::string port = std::to_string(m_port);
+    std::string port = std::to_string(Port());
     std::string config = "daemon off;\nmaster_process off;\nworker_processes 1;\n"
                          "pid " + folder + "/nginx.pid;\nerror_log " + folder + "/error.log;\n"
                          "events { worker_connections 64; }\n"
@@ -158,21 +164,22 @@ NginxPeer::NginxPeer(const std::filesystem::path& root, const std::string& absol
                          "    location = /redirect/absolute { return 302 http://127.0.0.1:" + port + "/" + absoluteTarget + "; }\n"
                          "    location = /redirect/rooted { return 302 /" + rootedTarget + "; }\n"
                          "    location = /sub/relative { return 302 ../" + relativeTarget + "; }\n"
+                         "    location /via-proxy/ { allow " + kProxyOutgoingAddress + "; deny all; alias " + root.string() + "/; }\n"
                          "  }\n}\n";
     auto path = m_process.WriteConfig("nginx.conf", config);
-    m_process.Start({ "-c", path.string(), "-p", folder }, m_port);
+    m_process.Start({ "-c", path.string(), "-p", folder }, Port());
 }
 
 std::string NginxPeer::Url(const std::string& path) const
 {
-    return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    return "http://127.0.0.1:" + std::to_string(Port()) + path;
 }
 
 TinyproxyPeer::TinyproxyPeer(PeerLogin login)
-    : m_port(FreeLoopbackPort())
-    , m_process("tinyproxy", "/usr/bin/tinyproxy")
+    : m_process("tinyproxy", "/usr/bin/tinyproxy")
 {
-    std::string config = "Port " + std::to_string(m_port) + "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\n"
+    std::string config = "Port " + std::to_string(Port()) + "\nListen 127.0.0.1\nBind " + kProxyOutgoingAddress
+                         + "\nTimeout 30\nMaxClients 20\n"
                          "LogLevel Info\nLogFile \"" + m_process.Folder().string() + "/tinyproxy.log\"\n"
                          "PidFile \"" + m_process.Folder().string() + "/tinyproxy.pid\"\n"
                          "Allow 127.0.0.1\nDisableViaHeader Yes\n";
@@ -181,15 +188,15 @@ TinyproxyPeer::TinyproxyPeer(PeerLogin login)
     if (login == PeerLogin::Required)
         config += std::string("BasicAuth ") + kPeerUser + " " + kPeerPassword + "\n";
     auto path = m_process.WriteConfig("tinyproxy.conf", config);
-    m_process.Start({ "-d", "-c", path.string() }, m_port);
+    m_process.Start({ "-d", "-c", path.string() }, Port());
 }
 
 SquidPeer::SquidPeer(PeerLogin login)
-    : m_port(FreeLoopbackPort())
-    , m_process("squid", "/usr/sbin/squid")
+    : m_process("squid", "/usr/sbin/squid")
 {
     std::string folder = m_process.Folder().string();
-    std::string config = "http_port 127.0.0.1:" + std::to_string(m_port) + "\n"
+    std::string config = "http_port 127.0.0.1:" + std::to_string(Port()) + "\n"
+                         "tcp_outgoing_address " + kProxyOutgoingAddress + "\n"
                          "pid_filename " + folder + "/squid.pid\ncache_log " + folder + "/cache.log\n"
                          "access_log none\ncache deny all\ncoredump_dir " + folder + "\n"
                          "visible_hostname localhost\nshutdown_lifetime 0 seconds\npinger_enable off\n"
@@ -204,16 +211,15 @@ SquidPeer::SquidPeer(PeerLogin login)
     }
     config += "http_access deny all\n";
     auto path = m_process.WriteConfig("squid.conf", config);
-    m_process.Start({ "-N", "-f", path.string() }, m_port);
+    m_process.Start({ "-N", "-f", path.string() }, Port());
 }
 
 DantePeer::DantePeer()
-    : m_port(FreeLoopbackPort())
-    , m_process("dante", "/usr/sbin/danted")
+    : m_process("dante", "/usr/sbin/danted")
 {
     std::string folder = m_process.Folder().string();
     std::string config = "logoutput: " + folder + "/danted.log\n"
-                         "internal: 127.0.0.1 port = " + std::to_string(m_port) + "\nexternal: 127.0.0.1\n"
+                         "internal: 127.0.0.1 port = " + std::to_string(Port()) + "\nexternal: " + kProxyOutgoingAddress + "\n"
                          "clientmethod: none\nsocksmethod: none\n";
     if (getuid() == 0)
         config += "user.privileged: root\nuser.unprivileged: nobody\n";
@@ -221,14 +227,15 @@ DantePeer::DantePeer()
               "socks pass { from: 127.0.0.0/8 to: 127.0.0.0/8 command: connect }\n"
               "socks block { from: 0.0.0.0/0 to: 0.0.0.0/0 }\n";
     auto path = m_process.WriteConfig("danted.conf", config);
-    m_process.Start({ "-f", path.string(), "-p", folder + "/danted.pid", "-N", "1" }, m_port);
+    m_process.Start({ "-f", path.string(), "-p", folder + "/danted.pid", "-N", "1" }, Port());
 }
 
 MicrosocksPeer::MicrosocksPeer()
-    : m_port(FreeLoopbackPort())
-    , m_process("microsocks", "/usr/bin/microsocks")
+    : m_process("microsocks", "/usr/bin/microsocks")
 {
-    m_process.Start({ "-i", "127.0.0.1", "-p", std::to_string(m_port), "-u", kPeerUser, "-P", kPeerPassword }, m_port);
+    m_process.Start({ "-i", "127.0.0.1", "-p", std::to_string(Port()), "-b", kProxyOutgoingAddress, "-u", kPeerUser,
+                        "-P", kPeerPassword },
+        Port());
 }
 
 } // namespace testsupport

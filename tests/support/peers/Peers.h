@@ -1,7 +1,8 @@
 #pragma once
 
-// Real servers from Debian, started for a test on free loopback ports with
-// configurations generated in a scratch folder, and stopped by process id.
+// Real servers from Debian, started for a test on loopback ports held for
+// them, with configurations generated in a scratch folder, and stopped by
+// process id. The proxies connect out from `kProxyOutgoingAddress`.
 // Each constructor waits until its port accepts connections; a missing
 // program or a peer that does not come up throws `PeerError` with a message
 // that names the peer and what to do, so the test fails clearly.
@@ -28,8 +29,30 @@ public:
 constexpr const char* kPeerUser = "peer-user";
 constexpr const char* kPeerPassword = "peer-secret";
 
-// A port on 127.0.0.1 that was free a moment ago.
-std::uint16_t FreeLoopbackPort();
+// Proxies connect out from this loopback address, and the target's
+// "/via-proxy/" files are served only to it, so a file that arrives from
+// there went through the proxy.
+constexpr const char* kProxyOutgoingAddress = "127.0.0.2";
+
+// A port on 127.0.0.1 held for one peer for as long as this object lives: a
+// socket bound to it with SO_REUSEADDR that never listens. The system hands
+// the port to no other socket (no bind to port 0, no connection's own port),
+// yet the peer, which binds with SO_REUSEADDR as every peer here does, can
+// listen on it. So no other test takes the port between its choice and the
+// peer's start, and whatever accepts on it is the peer.
+class PortReservation {
+public:
+    PortReservation();
+    ~PortReservation();
+    PortReservation(const PortReservation&) = delete;
+    PortReservation& operator=(const PortReservation&) = delete;
+
+    std::uint16_t Port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    std::uint16_t m_port = 0;
+};
 
 // One started program; the destructor stops it (SIGTERM, then SIGKILL) and
 // removes its scratch folder.
@@ -59,13 +82,14 @@ public:
     // "/redirect/absolute" (302 to http://127.0.0.1:port/<absoluteTarget>),
     // "/redirect/rooted" (302 to "/<rootedTarget>") and
     // "/sub/relative" (302 to "../<relativeTarget>", which names
-    // "/<relativeTarget>").
+    // "/<relativeTarget>"), and "/via-proxy/<file>", the files of `root` for
+    // connections from `kProxyOutgoingAddress` only (403 for others).
     NginxPeer(const std::filesystem::path& root, const std::string& absoluteTarget, const std::string& rootedTarget, const std::string& relativeTarget);
-    std::uint16_t Port() const { return m_port; }
+    std::uint16_t Port() const { return m_port.Port(); }
     std::string Url(const std::string& path) const;
 
 private:
-    std::uint16_t m_port;
+    PortReservation m_port;
     PeerProcess m_process;
 };
 
@@ -77,20 +101,20 @@ enum class PeerLogin {
 class TinyproxyPeer {
 public:
     explicit TinyproxyPeer(PeerLogin login);
-    std::uint16_t Port() const { return m_port; }
+    std::uint16_t Port() const { return m_port.Port(); }
 
 private:
-    std::uint16_t m_port;
+    PortReservation m_port;
     PeerProcess m_process;
 };
 
 class SquidPeer {
 public:
     explicit SquidPeer(PeerLogin login);
-    std::uint16_t Port() const { return m_port; }
+    std::uint16_t Port() const { return m_port.Port(); }
 
 private:
-    std::uint16_t m_port;
+    PortReservation m_port;
     PeerProcess m_process;
 };
 
@@ -98,10 +122,10 @@ private:
 class DantePeer {
 public:
     DantePeer();
-    std::uint16_t Port() const { return m_port; }
+    std::uint16_t Port() const { return m_port.Port(); }
 
 private:
-    std::uint16_t m_port;
+    PortReservation m_port;
     PeerProcess m_process;
 };
 
@@ -109,10 +133,10 @@ private:
 class MicrosocksPeer {
 public:
     MicrosocksPeer();
-    std::uint16_t Port() const { return m_port; }
+    std::uint16_t Port() const { return m_port.Port(); }
 
 private:
-    std::uint16_t m_port;
+    PortReservation m_port;
     PeerProcess m_process;
 };
 
