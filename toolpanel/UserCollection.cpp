@@ -1,6 +1,7 @@
 #include "toolpanel/UserCollection.h"
 
 #include "net/helpers/SplitText.h"
+#include "platform/base/CodePage.h"
 #include "toolpanel/ProfileText.h"
 #include "toolpanel/ToolCatalogue.h"
 
@@ -34,6 +35,21 @@ Spec ParseSpec(const CString& spec, int32_t entryIndex)
         parsed.LocalName = nameEnd < 0 ? CString() : rest.Left(nameEnd);
     }
     return parsed;
+}
+
+// A piece as the reader will find it again. The reader splits by
+// characters, so a lead byte in the last place would take the "|" or ":"
+// after it for its trail byte and shift every later piece: it goes. A
+// separator standing as a character of its own would end the piece early:
+// it becomes "_" (as a trail byte it is part of its character and stays).
+CString ListPiece(CString text, const char* separators)
+{
+    for (const char* separator = separators; *separator; ++separator)
+        text.Replace(*separator, '_');
+    const std::string_view bytes = text.view();
+    if (!bytes.empty() && IsDBCSLeadByte(static_cast<BYTE>(bytes.back())) && IsCharBoundary(bytes, bytes.size() - 1))
+        return CString(bytes.substr(0, bytes.size() - 1));
+    return text;
 }
 
 } // namespace
@@ -79,14 +95,12 @@ CString FormatUserCollection(const ToolMap& tools)
     CString text;
     for (const auto& [id, record] : tools) {
         if (record.IsLocal) {
-            text += record.ExePath;
+            text += ListPiece(record.ExePath, "|");
             text += "|*";
-            text += record.ToolName;
+            text += ListPiece(record.ToolName, "|:");
             text.AppendFormat(":%d|", record.Position);
         } else {
-            CString name = record.ToolName;
-            name.Replace('|', '_');
-            text += name;
+            text += ListPiece(record.ToolName, "|");
             text.AppendFormat("|%d:%d|", id, record.Position);
         }
     }

@@ -29,9 +29,11 @@ CString UserCollectionPath(const CString& moduleFolder, const CString& userFileN
 // replaces the earlier record; a negative catalogue id is no entry.
 int ParseUserCollection(const CString& text, ToolCatalogue& catalogue, ToolMap& target);
 
-// The list text of `tools` in their id order, without a trailing "|". A "|"
-// in a catalogue tool's name becomes "_", since the name piece is only
-// information.
+// The list text of `tools` in their id order, without a trailing "|". No
+// name or path can change how the text splits: a "|" standing as a
+// character of its own (and a ":" in a local program's name) is written as
+// "_", and a lone GBK lead byte at the end of a piece is dropped, since it
+// would pair with the separator after it.
 CString FormatUserCollection(const ToolMap& tools);
 
 // Empties the catalogue, then reads the user's list into `target`; returns

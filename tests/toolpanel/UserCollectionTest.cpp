@@ -101,6 +101,40 @@ TEST(UserCollection, BarInACatalogueNameCannotCorruptTheList)
     EXPECT_EQ(Describe(read), "7 2;");
 }
 
+TEST(UserCollection, NoNameOrPathChangesHowTheListSplits)
+{
+    // Each row's bytes go into every piece the writer writes: a catalogue
+    // tool's name, a local program's path and its name.
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* written;
+    } const cases[] = {
+        { "lone lead byte at the end", "A\x81", "A" },
+        { "only a lead byte", "\x81", "" },
+        { "double-byte character at the end", "A\x81\x81", "A\x81\x81" },
+        { "character whose trail byte is a bar", "\x81|", "\x81|" },
+        { "lead byte after a whole character", "\x81\x40\xFE", "\x81\x40" },
+        { "bar of its own", "a|b", "a_b" },
+        { "empty", "", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolMap tools;
+        tools[-101] = ToolRecord { .ToolId = -101, .ToolName = CString(c.bytes), .ExePath = CString(c.bytes), .IsLocal = 1, .Position = 3 };
+        tools[7] = ToolRecord { .ToolId = 7, .ToolName = CString(c.bytes), .Position = 0 };
+        tools[8] = ToolRecord { .ToolId = 8, .ToolName = CString(c.bytes), .Position = 1 };
+        const CString text = FormatUserCollection(tools);
+        const std::string piece = c.written;
+        EXPECT_EQ(text.str(), piece + "|*" + piece + ":3|" + piece + "|7:0|" + piece + "|8:1");
+
+        ToolCatalogue catalogue("\\m\\");
+        ToolMap read;
+        ParseUserCollection(text, catalogue, read);
+        EXPECT_EQ(Describe(read), "L " + piece + " @ " + piece + " 3;7 0;8 1;");
+    }
+}
+
 TEST(UserCollection, TrailByteBarIsPartOfItsCharacter)
 {
     // 0x81 0x7C is one GBK character whose trail byte equals "|".
