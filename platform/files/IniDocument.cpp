@@ -6,7 +6,9 @@ namespace platform {
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
+// CR counts as a blank, as it did for the platform's reader: a file with
+// CR CR LF line ends (or a lone CR before the end) gives values without it.
+constexpr std::string_view kBlanks = " \t\r";
 const std::string kCrLf = "\r\n";
 
 std::string_view TrimBlanks(std::string_view text)

@@ -6,7 +6,7 @@
 // Lines: "[name]" opens a section; "key=value" is an entry of the section
 // above it; anything else is kept but never matched. Section and key names
 // compare without regard to ASCII case; names and values are trimmed of
-// spaces and tabs. Where a name occurs twice, the first occurrence counts.
+// spaces, tabs and CR. Where a name occurs twice, the first occurrence counts.
 // The text is bytes in the system code page and is never converted.
 // Value type; not thread-safe.
 

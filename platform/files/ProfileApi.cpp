@@ -7,6 +7,7 @@
 #include "platform/files/internal/NameMatch.h"
 #include "platform/files/PathMapping.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -176,9 +177,12 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
         return RefuseParameter();
     if (!value)
         return UpdateDocument(fileName, [&](IniDocument& document) { document.DeleteKey(section, key); });
-    if (HasLineBreak(value))
-        return RefuseParameter();
-    return UpdateDocument(fileName, [&](IniDocument& document) { document.SetValue(section, key, value); });
+    // A line break would end the value and start a line of its own; the
+    // value is kept on its line with each break written as a space, so
+    // that a value read from a file with stray CRs can be written back.
+    std::string oneLine(value);
+    std::replace_if(oneLine.begin(), oneLine.end(), [](char ch) { return ch == '\r' || ch == '\n'; }, ' ');
+    return UpdateDocument(fileName, [&](IniDocument& document) { document.SetValue(section, key, oneLine); });
 }
 
 BOOL WritePrivateProfileSection(LPCSTR section, LPCSTR lines, LPCSTR fileName)

@@ -4,7 +4,7 @@
 // a relative path is relative to the current folder).
 //
 // Guarantees: section and key names compare without regard to ASCII case;
-// values are trimmed of spaces and tabs; a key present with an empty value
+// values are trimmed of spaces, tabs and CR; a key present with an empty value
 // reads as "" (not the default); contents are the file's GBK bytes, never
 // converted. Each call is atomic against the other threads of the process
 // and, for writes, against other processes: a write locks the file's folder,
@@ -14,9 +14,11 @@
 //
 // Not provided: enumeration through a null section or key of
 // GetPrivateProfileString (nothing uses it; it returns 0 with
-// ERROR_INVALID_PARAMETER), quote stripping of values. Writes of names or
-// values that would break the file's line structure (CR, LF, a "=" in a key,
-// a "]" in a section name) are refused with ERROR_INVALID_PARAMETER.
+// ERROR_INVALID_PARAMETER), quote stripping of values. Writes of names and
+// section lines that would break the file's line structure (CR, LF, a "="
+// in a key, a "]" in a section name) are refused with
+// ERROR_INVALID_PARAMETER; a value keeps its line, its CRs and LFs written
+// as spaces.
 
 #include "platform/base/WinTypes.h"
 
@@ -36,7 +38,7 @@ DWORD GetPrivateProfileSection(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR 
 
 // Sets `key` to `value` (an existing key keeps its place, a new one goes to
 // the end of its section); a null value deletes the key, a null key deletes
-// the whole section.
+// the whole section. Each CR or LF of the value is written as a space.
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 
 // Replaces the section's lines with the "key=value\0...\0\0" list; an empty

@@ -3,6 +3,7 @@
 #include "ModuleFolderFixture.h"
 #include "platform/base/CodePage.h"
 #include "toolpanel/ToolCatalogue.h"
+#include "toolpanel/ToolEntryFile.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,24 @@ TEST_F(GameFrameConfig, EmptyValuesWriteEmptyKeys)
     m_catalogue.InsertTool(record);
     WriteGameFrameConfig(m_catalogue, 5);
     EXPECT_NE(m_module.ReadUtf8("frame/WebGame.ini").find("web="), std::string::npos);
+}
+
+TEST_F(GameFrameConfig, AddressesFromAnEntryWithStrayCarriageReturnsReachTheFrame)
+{
+    // Written by a tool that ends its lines CR CR LF: the values read
+    // without the CR, and the next game's address replaces the last one.
+    m_module.WriteBytes("frame/WebGame.ini", "[BmpInfor]\r\nweb=http://127.0.0.1/previous\r\n");
+    m_module.WriteEntry(6, "Flag=4\r\r\nFileName=frame\\player.exe\r\r\nweb=http://127.0.0.1/next\r\r\n");
+    m_catalogue.InsertTool(ToolRecord { .ToolId = 6 });
+    ASSERT_EQ(ReadToolInfo(m_catalogue, 6), 1);
+    EXPECT_EQ(m_catalogue.GetTool(6)->WebGameUrl, CString("http://127.0.0.1/next"));
+    WriteGameFrameConfig(m_catalogue, 6);
+    EXPECT_EQ(m_module.ReadBytes("frame/WebGame.ini"), "[BmpInfor]\r\nweb=http://127.0.0.1/next\r\n");
+
+    // A record that still holds a line break writes it as a space.
+    m_catalogue.UpdateTool(6, [](ToolRecord& record) { record.WebGameUrl = "http://127.0.0.1/third\r"; });
+    WriteGameFrameConfig(m_catalogue, 6);
+    EXPECT_EQ(m_module.ReadBytes("frame/WebGame.ini"), "[BmpInfor]\r\nweb=http://127.0.0.1/third \r\n");
 }
 
 } // namespace

@@ -220,6 +220,20 @@ TEST_F(UserCollectionFile, SaveWritesTheCatalogueInGbkAndEmptiesTheSecondList)
     EXPECT_NE(file.find("Other=stays"), std::string::npos) << file;
 }
 
+TEST_F(UserCollectionFile, NamesWithLineBreaksDoNotStopLaterSaves)
+{
+    // A name read from an entry file with stray CRs, and one with a line
+    // break inside: every save still writes the list.
+    m_catalogue.InsertTool(ToolRecord { .ToolId = 7, .ToolName = "Tool\r", .Position = 0 });
+    m_catalogue.InsertTool(ToolRecord { .ToolId = 8, .ToolName = "two\r\nlines", .Position = 1 });
+    ASSERT_EQ(SaveUserCollection(m_catalogue, "u"), 1);
+    m_catalogue.InsertTool(ToolRecord { .ToolId = 9, .ToolName = "new", .Position = 2 });
+    ASSERT_EQ(SaveUserCollection(m_catalogue, "u"), 1);
+    ToolMap read;
+    EXPECT_EQ(LoadUserCollection(m_catalogue, "u", read), 3);
+    EXPECT_EQ(Describe(read), "7 0;8 1;9 2;");
+}
+
 TEST_F(UserCollectionFile, SaveCreatesTheUsersFolder)
 {
     m_catalogue.InsertTool(ToolRecord { .ToolId = 5, .Position = 0 });

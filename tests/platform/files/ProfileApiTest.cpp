@@ -25,8 +25,12 @@ constexpr const char* kFixture = "; comment\r\n"
                                  "[RoutineSet]\n"
                                  "Negative=-12abc\n"
                                  "Word=x12\n"
+                                 "Doubled=cr\r\r\n"
+                                 "Lone=a\rb\r\n"
                                  "[skinset]\n"
-                                 "Late=1\n";
+                                 "Late=1\n"
+                                 "[Last]\n"
+                                 "Unended=cr\r";
 
 std::string ReadString(const std::string& file, const char* section, const char* key, const char* fallback, DWORD size = 256)
 {
@@ -57,6 +61,9 @@ TEST(ProfileApi, GetPrivateProfileStringReadsAsThePlatform)
         { "backslash in key, tabs trimmed", "SkinSet", "PLUGIN\\A.DLL", "d", "abc" },
         { "first of duplicate keys", "SkinSet", "NAME", "d", "first" },
         { "LF line ends", "RoutineSet", "Word", "d", "x12" },
+        { "CR CR LF line end", "RoutineSet", "Doubled", "d", "cr" },
+        { "CR inside a value stays", "RoutineSet", "Lone", "d", "a\rb" },
+        { "CR ending the file", "Last", "Unended", "d", "cr" },
         { "later duplicate section ignored", "SkinSet", "Late", "d", "d" },
         { "comment line is no key", "SkinSet", "; comment", "d", "d" },
     };
@@ -191,7 +198,6 @@ TEST(ProfileApi, WritePrivateProfileStringRefusesWhatWouldBreakTheFile)
         const char* key;
         const char* value;
     } cases[] = {
-        { "line break in value", "s", "k", "1\r\n[evil]" },
         { "line break in key", "s", "k\nx", "1" },
         { "equals in key", "s", "k=x", "1" },
         { "key opening a section", "s", "[k", "1" },
@@ -206,6 +212,30 @@ TEST(ProfileApi, WritePrivateProfileStringRefusesWhatWouldBreakTheFile)
         EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, folder.System("a.ini").c_str()));
         EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
         EXPECT_EQ(folder.ReadFile("a.ini"), "[s]\r\nk=old\r\n");
+    }
+}
+
+TEST(ProfileApi, ValueLineBreaksAreWrittenAsSpaces)
+{
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* line;
+        const char* readBack;
+    } cases[] = {
+        { "a line opening a section", "1\r\n[evil]", "k=1  [evil]", "1  [evil]" },
+        { "a CR read from a CR CR LF file", "http://127.0.0.1/game\r", "k=http://127.0.0.1/game ", "http://127.0.0.1/game" },
+        { "a lone LF", "a\nb", "k=a b", "a b" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.WriteFile("a.ini", "[s]\r\nk=old\r\n");
+        std::string file = folder.System("a.ini");
+        ASSERT_TRUE(WritePrivateProfileString("s", "k", c.value, file.c_str()));
+        EXPECT_EQ(folder.ReadFile("a.ini"), std::string("[s]\r\n") + c.line + "\r\n");
+        EXPECT_EQ(ReadString(file, "s", "k", "d"), c.readBack);
+        EXPECT_EQ(ReadString(file, "evil", "k", "d"), "d");
     }
 }
 
