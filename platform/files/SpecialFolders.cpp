@@ -1,6 +1,7 @@
 #include "platform/files/SpecialFolders.h"
 
 #include "platform/base/LastError.h"
+#include "platform/base/PrivateFolder.h"
 #include "platform/files/PathMapping.h"
 
 #include <cstdlib>
@@ -10,14 +11,21 @@
 
 namespace {
 
+// Empty when there is no desktop to be trusted.
 std::string DesktopFolder()
 {
     for (const char* variable : { "TRAVIK_DESKTOP_DIR", "XDG_DESKTOP_DIR" }) {
         if (const char* folder = std::getenv(variable); folder && *folder)
             return folder;
     }
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/tmp") + "/Desktop";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/Desktop";
+    // No home: a folder in the shared temporary folder, used only when it is
+    // this user's own, since another user could have made it beforehand.
+    std::string own = platform::PrivateTemporaryFolder();
+    if (own.empty() || platform::PreparePrivateFolder(own + "/Desktop") != ERROR_SUCCESS)
+        return {};
+    return own + "/Desktop";
 }
 
 } // namespace
@@ -30,6 +38,10 @@ BOOL SHGetSpecialFolderPath(HWND, LPSTR path, int folder, BOOL create)
     }
     path[0] = '\0';
     std::string native = DesktopFolder();
+    if (native.empty()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
     while (native.size() > 1 && native.back() == '/')
         native.pop_back();
     std::error_code error;

@@ -3,6 +3,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/HexDigit.h"
 #include "platform/base/LastError.h"
+#include "platform/base/PrivateFolder.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/IniDocument.h"
 #include "platform/files/internal/NameMatch.h"
@@ -90,14 +91,25 @@ std::string SectionName(const RegistryPath& key)
     return section;
 }
 
+// The store's folder; empty (with the last error set) when there is none
+// to be trusted.
 std::string StoreFolder()
 {
-    if (const char* folder = std::getenv("TRAVIK_REGISTRY_DIR"); folder && *folder)
-        return folder;
+    if (const char* configured = std::getenv("TRAVIK_REGISTRY_DIR"); configured && *configured)
+        return configured;
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
         return std::string(data) + "/travik/registry";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/tmp") + "/.local/share/travik/registry";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/travik/registry";
+    // No home: a folder in the shared temporary folder, used only when it is
+    // this user's own, since another user could have made it beforehand.
+    std::string own = PrivateTemporaryFolder();
+    DWORD error = own.empty() ? ERROR_ACCESS_DENIED : PreparePrivateFolder(own + "/registry");
+    if (error != ERROR_SUCCESS) {
+        SetLastError(error);
+        return {};
+    }
+    return own + "/registry";
 }
 
 std::string RootFile(const std::string& folder, int rootIndex)
@@ -105,12 +117,28 @@ std::string RootFile(const std::string& folder, int rootIndex)
     return folder + "/" + kRootNames[rootIndex] + ".reg";
 }
 
-IniDocument ReadRoot(const std::string& folder, int rootIndex)
+// The root's document; nothing when its file exists but cannot be read (a
+// write then must not replace it with what little it knows).
+std::optional<IniDocument> ReadRoot(const std::string& folder, int rootIndex)
 {
+    if (folder.empty())
+        return std::nullopt;
     std::string bytes;
-    if (ReadWholeFile(RootFile(folder, rootIndex), bytes) != ReadStatus::Ok)
+    switch (ReadWholeFile(RootFile(folder, rootIndex), bytes)) {
+    case ReadStatus::Ok:
+        return IniDocument::Parse(bytes);
+    case ReadStatus::Missing:
         return IniDocument();
-    return IniDocument::Parse(bytes);
+    case ReadStatus::Failed:
+        break;
+    }
+    return std::nullopt;
+}
+
+// What a read finds: an unreadable root holds nothing.
+IniDocument ReadRootOrEmpty(int rootIndex)
+{
+    return ReadRoot(StoreFolder(), rootIndex).value_or(IniDocument());
 }
 
 bool HasSection(const IniDocument& document, const RegistryPath& key)
@@ -135,6 +163,8 @@ template <typename Change>
 DWORD UpdateRoot(int rootIndex, Change change)
 {
     std::string folder = StoreFolder();
+    if (folder.empty())
+        return GetLastError();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     ::chmod(folder.c_str(), 0700);
@@ -142,7 +172,10 @@ DWORD UpdateRoot(int rootIndex, Change change)
     FolderLock lock(folder);
     if (!lock.IsHeld())
         return GetLastError();
-    IniDocument document = ReadRoot(folder, rootIndex);
+    std::optional<IniDocument> read = ReadRoot(folder, rootIndex);
+    if (!read)
+        return GetLastError();
+    IniDocument& document = *read;
     std::string before = document.Serialize();
     change(document);
     std::string after = document.Serialize();
@@ -171,12 +204,12 @@ RegistryPath SplitRegistryPath(std::string_view path)
 
 bool RegistryStore::KeyExists(int rootIndex, const RegistryPath& key)
 {
-    return HasSection(ReadRoot(StoreFolder(), rootIndex), key);
+    return HasSection(ReadRootOrEmpty(rootIndex), key);
 }
 
 std::optional<RegistryValue> RegistryStore::QueryValue(int rootIndex, const RegistryPath& key, std::string_view name)
 {
-    IniDocument document = ReadRoot(StoreFolder(), rootIndex);
+    IniDocument document = ReadRootOrEmpty(rootIndex);
     std::optional<std::string> stored = document.Value(SectionName(key), Encode(name));
     if (!stored)
         return std::nullopt;

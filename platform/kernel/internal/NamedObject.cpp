@@ -1,6 +1,7 @@
 #include "platform/kernel/internal/NamedObject.h"
 
 #include "platform/base/LastError.h"
+#include "platform/base/PrivateFolder.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -22,21 +23,6 @@ std::string FolderPath()
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
         return std::string(runtime) + "/travik";
     return "/tmp/travik-" + std::to_string(geteuid());
-}
-
-// Makes the folder when missing and checks that it is the user's own and
-// closed to others; anything else is refused rather than repaired, since
-// another user could have prepared it.
-DWORD PrepareFolder(const std::string& folder)
-{
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return ErrorFromErrno(errno);
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0)
-        return ErrorFromErrno(errno);
-    if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid() || (info.st_mode & 077) != 0)
-        return ERROR_ACCESS_DENIED;
-    return ERROR_SUCCESS;
 }
 
 class FolderLock {
@@ -119,7 +105,7 @@ NamedObjectFile::Result NamedObjectFile::Open(NamedKind kind, std::string_view n
         return result;
     }
     std::string folder = FolderPath();
-    if (DWORD error = PrepareFolder(folder); error != ERROR_SUCCESS) {
+    if (DWORD error = PreparePrivateFolder(folder); error != ERROR_SUCCESS) {
         result.error = error;
         return result;
     }

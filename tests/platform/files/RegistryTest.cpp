@@ -197,6 +197,59 @@ TEST_F(RegistryTest, OtherProcessesSeeWritesAndLoseNone)
     }
 }
 
+// Makes a root file that is there but does not read, and undoes it.
+struct UnreadableRoot {
+    const char* name;
+    bool failsForTheSuperuser;
+    void (*spoil)(const std::string& file);
+    void (*restore)(const std::string& file);
+};
+
+const UnreadableRoot kUnreadableRoots[] = {
+    { "a link that loops", true,
+        [](const std::string& file) {
+            ASSERT_EQ(::rename(file.c_str(), (file + ".saved").c_str()), 0);
+            ASSERT_EQ(::symlink(file.c_str(), file.c_str()), 0);
+        },
+        [](const std::string& file) {
+            ASSERT_EQ(::unlink(file.c_str()), 0);
+            ASSERT_EQ(::rename((file + ".saved").c_str(), file.c_str()), 0);
+        } },
+    { "no read permission", false, [](const std::string& file) { ASSERT_EQ(::chmod(file.c_str(), 0200), 0); },
+        [](const std::string& file) { ASSERT_EQ(::chmod(file.c_str(), 0600), 0); } },
+};
+
+TEST_F(RegistryTest, RootThatCannotBeReadIsNeverReplaced)
+{
+    for (const UnreadableRoot& c : kUnreadableRoots) {
+        SCOPED_TRACE(c.name);
+        // The superuser reads whatever the permissions say.
+        if (!c.failsForTheSuperuser && ::geteuid() == 0)
+            continue;
+        TempFolder folder;
+        ::setenv("TRAVIK_REGISTRY_DIR", folder.Native().c_str(), 1);
+        Write(HKEY_CURRENT_USER, "Software\\Box", "kept", "1");
+        const std::string file = folder.Native("HKEY_CURRENT_USER.reg");
+        const std::string before = folder.ReadFile("HKEY_CURRENT_USER.reg");
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Box", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+        c.spoil(file);
+
+        HKEY other = nullptr;
+        EXPECT_NE(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Other", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      KEY_ALL_ACCESS, nullptr, &other, nullptr),
+            ERROR_SUCCESS);
+        const char value[] = "2";
+        EXPECT_NE(RegSetValueEx(key, "new", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), sizeof value), ERROR_SUCCESS);
+        EXPECT_NE(RegDeleteValue(key, "kept"), ERROR_SUCCESS);
+        RegCloseKey(key);
+
+        c.restore(file);
+        EXPECT_EQ(folder.ReadFile("HKEY_CURRENT_USER.reg"), before);
+    }
+    ::setenv("TRAVIK_REGISTRY_DIR", m_folder.Native("registry").c_str(), 1);
+}
+
 TEST_F(RegistryTest, StoreFolderIsPrivate)
 {
     Write(HKEY_CURRENT_USER, "K", "v", "x");

@@ -92,12 +92,37 @@ TEST_F(NamedObjects, EventsAndMappingsHaveSeparateNames)
     CloseHandle(mapping);
 }
 
-TEST_F(NamedObjects, FolderOpenToOthersIsRefused)
+TEST_F(NamedObjects, FolderAnotherUserCouldHaveMadeIsRefused)
 {
-    ASSERT_EQ(chmod(m_folder.c_str(), 0755), 0);
-    SetLastError(0);
-    EXPECT_EQ(CreateEvent(nullptr, TRUE, FALSE, kExitEvent), nullptr);
-    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    struct Case {
+        const char* name;
+        bool needsTheSuperuser;
+        void (*prepare)(const std::string& folder);
+    } const cases[] = {
+        { "open to others", false, [](const std::string& folder) { ASSERT_EQ(chmod(folder.c_str(), 0755), 0); } },
+        { "writable by the group", false, [](const std::string& folder) { ASSERT_EQ(chmod(folder.c_str(), 0730), 0); } },
+        { "another user's", true, [](const std::string& folder) { ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0); } },
+        { "a link to the user's own folder", false,
+            [](const std::string& folder) {
+                ASSERT_EQ(rename(folder.c_str(), (folder + "-real").c_str()), 0);
+                ASSERT_EQ(symlink((folder + "-real").c_str(), folder.c_str()), 0);
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Only the superuser can give a folder away.
+        if (c.needsTheSuperuser && geteuid() != 0)
+            continue;
+        const std::string folder = m_folder + "/objects";
+        setenv("TRAVIK_KERNEL_OBJECTS", folder.c_str(), 1);
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        c.prepare(folder);
+        SetLastError(0);
+        EXPECT_EQ(CreateEvent(nullptr, TRUE, FALSE, kExitEvent), nullptr);
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+        std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(folder + "-real");
+    }
 }
 
 TEST_F(NamedObjects, MissingFolderIsMadePrivate)
