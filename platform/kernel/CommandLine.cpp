@@ -4,6 +4,8 @@
 #include "platform/base/Lock.h"
 #include "platform/files/PathMapping.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -17,6 +19,14 @@ bool IsBlank(char ch)
     return ch == ' ' || ch == '\t';
 }
 
+// A double-byte character starts at `position`: its trail byte may equal
+// "\" and is never a backslash of the rules. A lead byte in the last place
+// is a character of one byte.
+bool StartsDoubleByte(std::string_view text, size_t position)
+{
+    return position + 1 < text.size() && IsDBCSLeadByte(static_cast<BYTE>(text[position]));
+}
+
 // Reads one argument by the backslash and quote rules from `position`, which
 // stands on a non-blank; leaves `position` after it.
 std::string ReadArgument(std::string_view text, size_t& position)
@@ -27,6 +37,11 @@ std::string ReadArgument(std::string_view text, size_t& position)
         char ch = text[position];
         if (IsBlank(ch) && !quoted)
             break;
+        if (StartsDoubleByte(text, position)) {
+            argument.append(text.substr(position, 2));
+            position += 2;
+            continue;
+        }
         if (ch == '\\') {
             size_t backslashes = 0;
             while (position < text.size() && text[position] == '\\') {
@@ -81,10 +96,14 @@ CommandLineState& State()
     return *state;
 }
 
-std::string LineFromArguments()
+std::string OwnArgumentBlock()
 {
     std::ifstream file("/proc/self/cmdline", std::ios::binary);
-    std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+std::string LineFromArguments(const std::string& raw)
+{
     std::string line;
     size_t start = 0;
     bool first = true;
@@ -106,7 +125,31 @@ std::string LineFromArguments()
     return line;
 }
 
+// The line a starter of ours passed, when it was passed to this very
+// process and not to a parent that started us through a program of its own.
+const char* PassedLine(const std::string& ownArguments)
+{
+    const char* line = std::getenv(kCommandLineVariable);
+    const char* owner = std::getenv(kCommandLineOwnerVariable);
+    if (!line || !owner || ArgumentsFingerprint(ownArguments) != owner)
+        return nullptr;
+    return line;
+}
+
 } // namespace
+
+std::string ArgumentsFingerprint(std::string_view argumentBlock)
+{
+    // FNV-1a: only tells argument lists apart, nothing depends on secrecy.
+    std::uint64_t hash = 0xCBF29CE484222325u;
+    for (char ch : argumentBlock) {
+        hash ^= static_cast<unsigned char>(ch);
+        hash *= 0x100000001B3u;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
 
 std::vector<std::string> SplitCommandLine(std::string_view parameters)
 {
@@ -151,7 +194,8 @@ std::string QuoteArgument(std::string_view argument)
         return std::string(argument);
     std::string quoted = "\"";
     size_t backslashes = 0;
-    for (char ch : argument) {
+    for (size_t i = 0; i < argument.size(); ++i) {
+        char ch = argument[i];
         if (ch == '\\') {
             ++backslashes;
             continue;
@@ -160,6 +204,9 @@ std::string QuoteArgument(std::string_view argument)
         quoted.append(ch == '"' ? backslashes * 2 + 1 : backslashes, '\\');
         backslashes = 0;
         quoted += ch;
+        // A trail byte equal to "\" is part of its character, not a backslash.
+        if (StartsDoubleByte(argument, i))
+            quoted += argument[++i];
     }
     // So are those before the closing quote.
     quoted.append(backslashes * 2, '\\');
@@ -195,8 +242,9 @@ LPSTR GetCommandLineA()
     if (state.override)
         return state.override->data();
     if (!state.line) {
-        const char* passed = std::getenv(platform::kCommandLineVariable);
-        state.line = std::make_unique<std::string>(passed ? passed : platform::LineFromArguments());
+        const std::string arguments = platform::OwnArgumentBlock();
+        const char* passed = platform::PassedLine(arguments);
+        state.line = std::make_unique<std::string>(passed ? passed : platform::LineFromArguments(arguments));
     }
     return state.line->data();
 }

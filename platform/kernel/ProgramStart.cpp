@@ -50,15 +50,29 @@ void MakeExecutable(const std::string& native)
     chmod(native.c_str(), mode | S_IXUSR | ((mode & (S_IRGRP | S_IROTH)) >> 2));
 }
 
-std::vector<std::string> Environment(std::string_view commandLine)
+bool StartsWith(const char* entry, const std::string& prefix)
 {
+    return std::strncmp(entry, prefix.c_str(), prefix.size()) == 0;
+}
+
+// Ours, with the line and the fingerprint of the argv it is for in place of
+// any the process itself got.
+std::vector<std::string> Environment(std::string_view commandLine, const std::vector<std::string>& arguments)
+{
+    const std::string linePrefix = std::string(kCommandLineVariable) + "=";
+    const std::string ownerPrefix = std::string(kCommandLineOwnerVariable) + "=";
     std::vector<std::string> environment;
-    std::string prefix = std::string(kCommandLineVariable) + "=";
     for (char** entry = environ; entry && *entry; ++entry) {
-        if (std::strncmp(*entry, prefix.c_str(), prefix.size()) != 0)
+        if (!StartsWith(*entry, linePrefix) && !StartsWith(*entry, ownerPrefix))
             environment.emplace_back(*entry);
     }
-    environment.push_back(prefix + std::string(commandLine));
+    std::string block;
+    for (const std::string& argument : arguments) {
+        block += argument;
+        block += '\0';
+    }
+    environment.push_back(linePrefix + std::string(commandLine));
+    environment.push_back(ownerPrefix + ArgumentsFingerprint(block));
     return environment;
 }
 
@@ -91,7 +105,7 @@ StartedProgram StartProgram(const ProgramStart& start)
     std::vector<std::string> arguments { native };
     for (const std::string& parameter : SplitCommandLine(start.parameters))
         arguments.push_back(GbkToUtf8(parameter));
-    std::vector<std::string> environment = Environment(start.commandLine);
+    std::vector<std::string> environment = Environment(start.commandLine, arguments);
     std::vector<char*> argv = Pointers(arguments);
     std::vector<char*> envp = Pointers(environment);
 

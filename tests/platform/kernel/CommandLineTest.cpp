@@ -28,6 +28,12 @@ TEST(SplitCommandLine, PlatformRules)
         { "mapping name", "|__2DFASDF11!!_FILEMAPING_NAME_newstool", { "|__2DFASDF11!!_FILEMAPING_NAME_newstool" } },
         { "marker with a blank in the folder", R"(key|SilentUpgrade_Tool:\home\u\my box\)",
             { R"(key|SilentUpgrade_Tool:\home\u\my)", R"(box\)" } },
+        // GBK characters whose trail byte is 0x5C ("\"): 乗 is 81 5C, 昞 95 5C.
+        { "trail byte before a closing quote", "\"C:\\\x81\x5C\" -x", { "C:\\\x81\x5C", "-x" } },
+        { "trail byte before an opening quote", "a\x95\x5C\"b c\"", { "a\x95\x5C" "b c" } },
+        { "trail byte then a real backslash pair", "\"\x81\x5C\\\\\" x", { "\x81\x5C\\", "x" } },
+        { "plain Chinese", "\xD6\xD0\xCE\xC4 \"\xB9\xA4 \xBE\xDF\"", { "\xD6\xD0\xCE\xC4", "\xB9\xA4 \xBE\xDF" } },
+        { "lead byte in the last place", "a \x81", { "a", "\x81" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,7 +62,8 @@ TEST(SplitCommandLine, ProgramPathHasItsOwnRule)
 
 TEST(QuoteArgument, SplitGivesEveryArgumentBack)
 {
-    const char* arguments[] = { "", "plain", "two words", R"(\my box\)", R"(say "hi")", R"(a\"b)", R"(\\)", "tab\there", "\xC4\xE3\\" };
+    const char* arguments[] = { "", "plain", "two words", R"(\my box\)", R"(say "hi")", R"(a\"b)", R"(\\)", "tab\there", "\xC4\xE3\\",
+        "\x81\x5C", "my \x81\x5C", "\x95\x5C\"q\"", "\x81\x5C\\ \\" };
     for (const char* argument : arguments) {
         SCOPED_TRACE(argument);
         EXPECT_EQ(SplitCommandLine(platform::QuoteArgument(argument)), Arguments { argument });

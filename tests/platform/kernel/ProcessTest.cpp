@@ -80,6 +80,26 @@ TEST_F(Processes, ChildGetsItsParametersFolderAndExactLine)
     EXPECT_EQ(lines[2], std::filesystem::canonical(m_folder).string());
 }
 
+TEST_F(Processes, ProgramsStartedByAProgramNotOursGetTheirOwnLine)
+{
+    // The shell inherits the line meant for it; the peer it starts, as a
+    // child or in its place, must not take that line for its own.
+    struct Case {
+        const char* name;
+        const char* exec;
+    } const cases[] = { { "a child of the shell", "" }, { "in the shell's place", "exec " } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out = m_folder + "/report.txt";
+        std::string script = std::string(c.exec) + KERNEL_PEER_PATH + " report " + out + " grandchild";
+        ASSERT_EQ(Run("/bin/sh", "-c \"" + script + "\""), 0u);
+        std::vector<std::string> lines = Lines(out);
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[0], PeerPath() + " report " + out + " grandchild");
+        EXPECT_EQ(lines[1], "report|" + out + "|grandchild");
+    }
+}
+
 TEST_F(Processes, ExitCodeAndStillActive)
 {
     EXPECT_EQ(Run(PeerPath(), "exit 7"), 7u);
