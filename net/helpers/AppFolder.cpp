@@ -1,5 +1,7 @@
 #include "net/helpers/AppFolder.h"
 
+#include "platform/base/DebugOutput.h"
+#include "platform/base/LastError.h"
 #include "platform/kernel/Module.h"
 
 CString GetAppFolder()
@@ -10,8 +12,14 @@ CString GetAppFolder()
     if (!module)
         return CString();
     char fileName[MAX_PATH] = {};
-    if (GetModuleFileName(module, fileName, MAX_PATH) == 0)
+    const DWORD length = GetModuleFileName(module, fileName, MAX_PATH);
+    // A name the system cannot write, or one cut at the buffer, would give
+    // another folder (one of a similar name, or a parent).
+    if (length == 0 || length >= MAX_PATH) {
+        DebugPrintf("GetAppFolder: the module's path cannot be used (error %lu)",
+            static_cast<unsigned long>(length == 0 ? GetLastError() : ERROR_INSUFFICIENT_BUFFER));
         return CString();
+    }
     CString path(fileName);
     return path.Left(path.ReverseFind('\\') + 1);
 }

@@ -112,6 +112,12 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size)
         return 0;
     }
     std::string system = platform::SystemPath(native).str();
+    // A character the system code page lacks would come out as "?" and the
+    // name would stand for another file.
+    if (platform::NativePath(system) != native) {
+        SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+        return 0;
+    }
     size_t length = std::min<size_t>(system.size(), size - 1);
     std::memcpy(fileName, system.data(), length);
     fileName[length] = 0;

@@ -14,7 +14,9 @@ using FARPROC = void (*)();
 
 // The module's file (null: the program), at most `size` - 1 bytes and a 0.
 // Returns the length written; `size` with ERROR_INSUFFICIENT_BUFFER when
-// the name was cut; 0 with ERROR_INVALID_HANDLE for an unknown module.
+// the name was cut; 0 with ERROR_INVALID_HANDLE for an unknown module, and 0
+// with ERROR_NO_UNICODE_TRANSLATION when the native name has a character
+// the system code page cannot write (its "?" would name another file).
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 #define GetModuleFileName GetModuleFileNameA
 

@@ -4,8 +4,15 @@
 #include "platform/window/dialogs/Dialog.h"
 #include "platform/window/input/Input.h"
 
+#include "platform/kernel/Module.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <map>
 #include <mutex>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -16,6 +23,14 @@ struct Applications {
     int waitDepth = 0;
     HCURSOR beforeWait = nullptr;
 };
+
+// The program's own file as the file system names it, for messages.
+std::string NativeProgramPath()
+{
+    char path[PATH_MAX] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string("its folder");
+}
 
 Applications& TheApplications()
 {
@@ -108,6 +123,18 @@ int AfxWinMain()
     CWinApp* app = AfxGetApp();
     if (app == nullptr)
         return -1;
+    // The system names files by their path in the system code page, in at
+    // most 259 bytes. A program elsewhere would read and write in another
+    // folder (one of a similar name, or its parent); it does not start.
+    char fileName[MAX_PATH] = {};
+    const DWORD length = GetModuleFileName(nullptr, fileName, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        std::fprintf(stderr,
+            "%s: cannot run from %s: its path must be shorter than %u bytes in the system code page (GBK) and use "
+            "only characters that code page has\n",
+            program_invocation_short_name, NativeProgramPath().c_str(), static_cast<unsigned>(MAX_PATH));
+        return 1;
+    }
     if (!app->InitInstance())
         return app->ExitInstance();
     return app->Run();
