@@ -6,7 +6,10 @@
 #include "platform/base/Lock.h"
 #include "platform/files/ProfileApi.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -14,6 +17,9 @@
 namespace {
 
 constexpr DWORD kSectionBufferSize = 102'400;
+// The counter sections are read whole for the upload and the discount,
+// however long they grew, up to this.
+constexpr DWORD kLargestSectionBuffer = 64 * 1024 * 1024;
 constexpr DWORD kValueBufferSize = 256;
 constexpr char kAcceptedCode[] = "100";
 // Cleared together with the counters; nothing in the system writes it.
@@ -28,10 +34,8 @@ platform::Lock& StatisticsLock()
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
-Entries ReadEntries(const CString& file, const char* section)
+Entries ParseEntries(const std::string& buffer, DWORD length)
 {
-    std::string buffer(kSectionBufferSize, '\0');
-    const DWORD length = GetPrivateProfileSection(section, buffer.data(), kSectionBufferSize, file);
     Entries entries;
     for (size_t start = 0; start < length;) {
         const size_t end = buffer.find('\0', start);
@@ -41,6 +45,26 @@ Entries ReadEntries(const CString& file, const char* section)
         start = end + 1;
     }
     return entries;
+}
+
+// The section as the Part reads it, into one buffer of 102,400 bytes.
+Entries ReadEntries(const CString& file, const char* section)
+{
+    std::string buffer(kSectionBufferSize, '\0');
+    const DWORD length = GetPrivateProfileSection(section, buffer.data(), kSectionBufferSize, file);
+    return ParseEntries(buffer, length);
+}
+
+// The whole section: a buffer that the list fills may have cut it, so the
+// read is repeated with more room.
+Entries ReadAllEntries(const CString& file, const char* section)
+{
+    for (DWORD size = kSectionBufferSize;; size *= 2) {
+        std::string buffer(size, '\0');
+        const DWORD length = GetPrivateProfileSection(section, buffer.data(), size, file);
+        if (length + 2 < size || size >= kLargestSectionBuffer)
+            return ParseEntries(buffer, length);
+    }
 }
 
 CString EntriesText(const Entries& entries)
@@ -84,6 +108,102 @@ struct SentCounts {
     std::map<std::string, std::map<std::string, long>> bySection;
 };
 
+// The day of a counter key "id_Y-M-D" as a number that sorts by date; 0 for
+// a key that names no day, which then counts as the oldest.
+long DayOfKey(const std::string& key)
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    const size_t underscore = key.find('_');
+    if (underscore == std::string::npos
+        || std::sscanf(key.c_str() + underscore + 1, "%d-%d-%d", &year, &month, &day) != 3)
+        return 0;
+    return static_cast<long>(year) * 10'000 + month * 100 + day;
+}
+
+// The form fields in the order the service reads them; the counter fields
+// name their section.
+struct FormField {
+    const char* name;
+    const char* section;
+    CString value;
+};
+
+CString FormText(const std::vector<FormField>& fields)
+{
+    CString form;
+    for (const FormField& field : fields) {
+        if (!field.value.IsEmpty() || !field.name[0])
+            form += CString(field.name) + field.value + "&";
+    }
+    form.TrimRight('&');
+    return form;
+}
+
+// The tool-use form with as many counters as fit the enciphered field,
+// oldest days first (within a day in section and file order); what it sends
+// goes to `sent`. The counters that do not fit wait for the next upload, so
+// a backlog the field cannot hold is sent over several uploads instead of
+// never.
+CString ToolUseForm(const std::map<std::string, Entries>& sections, const CString& machineCode,
+    const CString& partner, SentCounts& sent)
+{
+    std::vector<FormField> fields = {
+        { "toolcount=", kToolRunSection, CString() },
+        { "mcode=", nullptr, machineCode },
+        { "oemName=", nullptr, partner },
+        { "", nullptr, "isSetAutoRun=1" },
+        { "pindrelShowCount=", kToolShowSection, CString() },
+        { "pindrelDownCount=", kToolDownloadSection, CString() },
+    };
+    struct Counter {
+        long day;
+        size_t field;
+        size_t index; // in its section, in file order
+    };
+    std::vector<Counter> counters;
+    std::vector<std::vector<bool>> taken(fields.size());
+    for (size_t field = 0; field < fields.size(); ++field) {
+        if (!fields[field].section)
+            continue;
+        const Entries& entries = sections.at(fields[field].section);
+        taken[field].assign(entries.size(), false);
+        for (size_t index = 0; index < entries.size(); ++index)
+            counters.push_back({ DayOfKey(entries[index].first), field, index });
+    }
+    std::stable_sort(counters.begin(), counters.end(), [](const Counter& a, const Counter& b) { return a.day < b.day; });
+
+    size_t length = static_cast<size_t>(FormText(fields).GetLength());
+    std::vector<bool> fieldUsed(fields.size(), false);
+    for (const Counter& counter : counters) {
+        const auto& [key, value] = sections.at(fields[counter.field].section)[counter.index];
+        // "key_value", and "|" before it, or the field's name and "&" for
+        // the field's first counter.
+        const size_t grows = key.size() + 1 + value.size()
+            + (fieldUsed[counter.field] ? 1 : std::strlen(fields[counter.field].name) + 1);
+        if (length + grows > kMaxRequestTextLength)
+            break;
+        length += grows;
+        fieldUsed[counter.field] = true;
+        taken[counter.field][counter.index] = true;
+    }
+    for (size_t field = 0; field < fields.size(); ++field) {
+        if (!fields[field].section)
+            continue;
+        const Entries& entries = sections.at(fields[field].section);
+        Entries chosen;
+        for (size_t index = 0; index < entries.size(); ++index) {
+            if (!taken[field][index])
+                continue;
+            chosen.push_back(entries[index]);
+            sent.bySection[fields[field].section][entries[index].first] += std::atol(entries[index].second.c_str());
+        }
+        fields[field].value = EntriesText(chosen);
+    }
+    return FormText(fields);
+}
+
 // Takes the sent counts off the counters; a key that reaches 0 goes.
 void DiscountSentCounts(const CString& file, const SentCounts& sent)
 {
@@ -91,7 +211,7 @@ void DiscountSentCounts(const CString& file, const SentCounts& sent)
     for (const char* section : kCounterSections) {
         const auto sentSection = sent.bySection.find(section);
         std::string lines;
-        for (auto [key, value] : ReadEntries(file, section)) {
+        for (auto [key, value] : ReadAllEntries(file, section)) {
             if (sentSection != sent.bySection.end()) {
                 const auto sentCount = sentSection->second.find(key);
                 if (sentCount != sentSection->second.end()) {
@@ -139,26 +259,15 @@ CString ReadToolDataSection(const CString& file, const char* section)
 BOOL UploadToolUse(const CString& moduleFolder, const CString& url, const StatisticsSettings& settings)
 {
     const CString file = StatisticsFilePath(moduleFolder);
-    SentCounts sent;
-    std::map<std::string, CString> texts;
+    std::map<std::string, Entries> sections;
     {
         platform::LockGuard guard(StatisticsLock());
-        for (const char* section : kCounterSections) {
-            const Entries entries = ReadEntries(file, section);
-            for (const auto& [key, value] : entries)
-                sent.bySection[section][key] += std::atol(value.c_str());
-            texts[section] = EntriesText(entries);
-        }
+        for (const char* section : kCounterSections)
+            sections[section] = ReadAllEntries(file, section);
     }
-
-    CString form;
-    AppendField(form, "toolcount=", texts[kToolRunSection]);
-    AppendField(form, "mcode=", ReadValue(moduleFolder + "traviktools\\MData.dat", "MCode", "KeyValue"));
-    AppendField(form, "oemName=", ReadValue(moduleFolder + "traviktools\\OemInfor.ini", "OemInfor", "Oem"));
-    form += "isSetAutoRun=1&";
-    AppendField(form, "pindrelShowCount=", texts[kToolShowSection]);
-    AppendField(form, "pindrelDownCount=", texts[kToolDownloadSection]);
-    form.TrimRight('&');
+    SentCounts sent;
+    const CString form = ToolUseForm(sections, ReadValue(moduleFolder + "traviktools\\MData.dat", "MCode", "KeyValue"),
+        ReadValue(moduleFolder + "traviktools\\OemInfor.ini", "OemInfor", "Oem"), sent);
 
     CString answer;
     if (!CipherPostRequest(form, url, settings.keyPart, answer))

@@ -32,9 +32,10 @@ void CountToolUse(int toolId, const char* section, const CString& file);
 // for an empty or missing section.
 CString ReadToolDataSection(const CString& file, const char* section);
 
-// Sends the counters to `url` with the statistics key part. TRUE when the
-// exchange succeeded; when the service answered code "100", the sent counts
-// are taken off the counters (keys that reach 0 go). The machine code and
+// Sends the counters to `url` with the statistics key part: as many as fit
+// the form, oldest days first; the others wait for the next upload. TRUE
+// when the exchange succeeded; when the service answered code "100", the
+// sent counts are taken off the counters (keys that reach 0 go). The machine code and
 // the partner name come from the module folder's outside files.
 BOOL UploadToolUse(const CString& moduleFolder, const CString& url, const StatisticsSettings& settings);
 

@@ -25,8 +25,12 @@ enum class ClearTextTail {
 
 constexpr size_t kFormTokenLength = 8;
 // The "data=" field's value is at most this long, which bounds the request
-// text to 51,183 bytes.
+// text to `kMaxRequestTextLength` bytes.
 constexpr size_t kMaxDataFieldLength = 102'399;
+// The longest request text whose field fits: the token, the text and a 0
+// byte, padded to whole 8-byte blocks, twice that in hex, and the token.
+constexpr size_t kMaxRequestTextLength = (kMaxDataFieldLength - kFormTokenLength) / 2 / 8 * 8 - kFormTokenLength - 1;
+static_assert(kMaxRequestTextLength == 51'183);
 // The deciphered answer is read into a buffer of this size.
 constexpr size_t kReplyBufferSize = 102'400;
 

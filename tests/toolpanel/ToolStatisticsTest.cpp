@@ -1,5 +1,13 @@
 #include "StatisticsFixture.h"
 
+#include "net/cipher/FormExchange.h"
+#include "platform/files/PathMapping.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <set>
+
 namespace {
 
 const std::string kToolUsePath = "/Stat/ToolUse.aspx";
@@ -91,6 +99,78 @@ TEST_F(StatisticsTest, RunsCountedDuringTheUploadStay)
     ASSERT_TRUE(UploadToolUse(m_moduleFolder, m_server.Url(kToolUsePath).c_str(), m_settings));
     EXPECT_EQ(Value(kToolRunSection, "5_2014-3-2"), CString("1"));
     EXPECT_EQ(Value(kToolRunSection, "8_2014-3-2"), CString("1"));
+}
+
+// The counters "key_value" of one field of a form text, without the name.
+std::vector<std::string> FieldCounters(const std::string& form, const std::string& name)
+{
+    std::vector<std::string> counters;
+    const std::string prefix = name + "=";
+    size_t start = form.rfind("&" + prefix) != std::string::npos ? form.rfind("&" + prefix) + 1 : 0;
+    if (form.compare(start, prefix.size(), prefix) != 0)
+        return counters;
+    start += prefix.size();
+    const std::string value = form.substr(start, form.find('&', start) - start);
+    for (size_t at = 0; at <= value.size();) {
+        const size_t bar = std::min(value.find('|', at), value.size());
+        counters.push_back(value.substr(at, bar - at));
+        at = bar + 1;
+    }
+    return counters;
+}
+
+TEST_F(StatisticsTest, BacklogTooLongForOneFormIsSentOldestDaysFirst)
+{
+    // 7000 runs over 70 days, the days in no order in the file, and one
+    // download on the last day: more than two forms hold, and more than one
+    // read of the section's 102,400-byte buffer.
+    std::string file = "[ToolData1]\r\n";
+    for (int i = 0; i < 7000; ++i) {
+        const int day = (i / 100) * 29 % 70;
+        file += std::to_string(1000 + i) + "_2014-" + std::to_string(1 + day / 25) + "-" + std::to_string(1 + day % 25) + "="
+            + std::to_string(1 + i % 3) + "\r\n";
+    }
+    ASSERT_GT(file.size(), 102'400u);
+    file += "[ToolData2]\r\n9_2014-3-28=4\r\n";
+    std::ofstream(platform::NativePath(m_file.view()), std::ios::binary) << file;
+    Serve(kToolUsePath, "code=100");
+
+    std::set<std::string> sent;
+    for (int upload = 1; upload <= 4 && !ReadToolDataSection(m_file, kToolRunSection).IsEmpty(); ++upload) {
+        SCOPED_TRACE(upload);
+        ASSERT_TRUE(UploadToolUse(m_moduleFolder, m_server.Url(kToolUsePath).c_str(), m_settings));
+        const std::string form = Texts().back();
+        EXPECT_LE(form.size(), kMaxRequestTextLength);
+        // Nothing is sent twice, and what is sent is off the counters.
+        const std::string left = "|" + ReadToolDataSection(m_file, kToolRunSection).str() + "|";
+        for (const std::string& counter : FieldCounters(form, "toolcount")) {
+            EXPECT_TRUE(sent.insert(counter).second) << counter;
+            EXPECT_EQ(left.find("|" + counter.substr(0, counter.rfind('_') + 1)), std::string::npos) << counter;
+        }
+    }
+    EXPECT_EQ(Texts().size(), 3u);
+    EXPECT_EQ(sent.size(), 7000u);
+    EXPECT_EQ(ReadToolDataSection(m_file, kToolRunSection), CString());
+    EXPECT_EQ(Value(kToolDownloadSection, "9_2014-3-28"), CString("(none)"));
+
+    // The first form held the oldest days: every day it sent is older than
+    // or the same as every day it left for later.
+    const std::vector<std::string> first = FieldCounters(Texts()[0], "toolcount");
+    const auto day = [](const std::string& counter) {
+        int year = 0, month = 0, date = 0;
+        std::sscanf(counter.c_str() + counter.find('_') + 1, "%d-%d-%d", &year, &month, &date);
+        return year * 10000 + month * 100 + date;
+    };
+    int newestSent = 0;
+    for (const std::string& counter : first)
+        newestSent = std::max(newestSent, day(counter));
+    int oldestLeft = 99999999;
+    for (const std::string& counter : FieldCounters(Texts()[1], "toolcount"))
+        oldestLeft = std::min(oldestLeft, day(counter));
+    EXPECT_LE(newestSent, oldestLeft);
+    EXPECT_GT(first.size(), 2500u);
+    EXPECT_TRUE(FieldCounters(Texts()[0], "pindrelDownCount").empty());
+    EXPECT_EQ(FieldCounters(Texts().back(), "pindrelDownCount"), std::vector<std::string> { "9_2014-3-28_4" });
 }
 
 TEST_F(StatisticsTest, DailyFormHoldsGamesAndInstalledTools)
