@@ -3,8 +3,9 @@
 // Decodes PNG (every colour type, tRNS; gAMA ignored so pixels stay exact)
 // and GIF (every frame composed onto the logical screen, with its delay)
 // into straight ARGB. Input is outside data: every malformation is a
-// status, never a crash, and images above the size limit are refused
-// before their pixels are allocated. Thread-safe.
+// status, never a crash, and images above the size limits are refused
+// before their pixels are allocated (a GIF frame by frame, each frame
+// clipped to the logical screen). Thread-safe.
 
 #include <cstdint>
 #include <span>
@@ -27,9 +28,14 @@ struct DecodedImage {
 
 enum class DecodeStatus { Ok, Empty, UnknownFormat, Corrupt, TooLarge };
 
-// Largest side and pixel count accepted.
+// Largest side and pixel count accepted, for an image and for each GIF
+// frame.
 constexpr int kMaxImageSide = 16384;
 constexpr std::uint64_t kMaxImagePixels = 1u << 25;
+// A GIF keeps every frame as a whole screen: all of them together hold at
+// most this many pixels, in at most this many frames.
+constexpr std::uint64_t kMaxDecodedPixels = 1u << 25;
+constexpr size_t kMaxImageFrames = 1024;
 
 [[nodiscard]] DecodeStatus DecodeImage(std::span<const std::uint8_t> bytes, DecodedImage& image);
 
