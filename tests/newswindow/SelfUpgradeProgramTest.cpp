@@ -6,6 +6,7 @@
 
 #include "tests/newswindow/ChildProcess.h"
 #include "tests/newswindow/InfoProgram.h"
+#include "tests/support/soak/SoakRounds.h"
 
 #include <gtest/gtest.h>
 
@@ -197,7 +198,7 @@ TEST_F(SelfUpgradeProgram, TheToolUpdatersDeleteListRunsWhenTheCommandLineAsksFo
 // The hundred rounds in four runs that can go side by side.
 class KilledWhileApplying : public SelfUpgradeProgram, public ::testing::WithParamInterface<int> { };
 constexpr int kRunsOfRounds = 4;
-constexpr int kRoundsPerRun = 25;
+constexpr int kRoundsPerRun = testsupport::SoakRounds(25);
 
 TEST_P(KilledWhileApplying, EveryModuleStaysWholeAndTheNextStartFinishesTheJob)
 {
