@@ -41,13 +41,13 @@ bool IsUtf16Or32(int codePage)
 bool CXmlTextFile::Read(const char* path, std::string& text)
 {
     text.clear();
-    m_flags &= ~(kXmlUtf16LittleEndian | kXmlUtf8ByteOrderMark | kXmlUtf16BigEndian);
     std::string bytes;
     if (platform::ReadWholeFile(platform::NativePath(path ? path : ""), bytes) != platform::ReadStatus::Ok) {
-        bytes.clear();
+        // Nothing of a file was read, so the flags keep the mark they had.
         ReportFileError(GetLastError());
         return false;
     }
+    m_flags &= ~(kXmlUtf16LittleEndian | kXmlUtf8ByteOrderMark | kXmlUtf16BigEndian);
     size_t markLength = 0;
     std::string_view head = std::string_view(bytes).substr(0, kHeadLength);
     if (!head.empty()) {
@@ -61,6 +61,11 @@ bool CXmlTextFile::Read(const char* path, std::string& text)
         }
         if (markLength == 0) {
             m_encoding = xml::GetDeclaredEncoding(head);
+            // Bytes without a mark are read as 8-bit units, which UTF-16 or
+            // UTF-32 text cannot be: such a declaration names nothing they
+            // can be read in, and the bytes are judged as if it named none.
+            if (IsUtf16Or32(xml::CodePageFromEncodingName(m_encoding)))
+                m_encoding.clear();
             if (m_encoding.empty() && head[0] == '<') {
                 m_encoding = "UTF-8";
                 m_encodingGuessed = true;
@@ -69,13 +74,13 @@ bool CXmlTextFile::Read(const char* path, std::string& text)
     }
     if (markLength > 0)
         xml::AddResult(m_log, "bom");
-    std::string_view content = std::string_view(bytes).substr(markLength);
-    if (content.empty())
+    bytes.erase(0, markLength);
+    if (bytes.empty())
         xml::AddResult(m_log, "read", m_encoding.c_str(), xml::kResultTextIsEncoding | xml::kResultNumberIsLength, 0);
     else if (m_flags & (kXmlUtf16LittleEndian | kXmlUtf16BigEndian))
-        ReadUtf16(content, text);
+        ReadUtf16(bytes, text);
     else
-        ReadBytes(std::string(content), text);
+        ReadBytes(std::move(bytes), text);
     return true;
 }
 
@@ -121,7 +126,8 @@ void CXmlTextFile::ReadBytes(std::string bytes, std::string& text)
     xml::AddResult(m_log, "read", m_encoding.c_str(), xml::kResultTextIsEncoding | xml::kResultNumberIsLength,
         static_cast<long long>(bytes.size()));
     size_t before = bytes.size();
-    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+    if (std::memchr(bytes.data(), 0, bytes.size()))
+        bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
     if (bytes.size() < before)
         xml::AddResult(m_log, "nulls_removed", nullptr, xml::kResultNumberIsCount,
             static_cast<long long>(before - bytes.size()));
@@ -169,12 +175,11 @@ void CXmlTextFile::Converted(const std::string& converted, bool lost)
         xml::AddResult(m_log, "conversion_loss");
 }
 
-// Bytes read as 8-bit units cannot be UTF-16 or UTF-32 text, and a page
-// without a converter cannot be read: both keep their bytes as they are.
+// A page without a converter cannot be read: its bytes stay as they are.
 bool CXmlTextFile::UsableEncoding() const
 {
     int codePage = xml::CodePageFromEncodingName(m_encoding);
-    if (codePage == xml::kUnknownCodePage || IsUtf16Or32(codePage))
+    if (codePage == xml::kUnknownCodePage)
         return false;
     return codePage == 0 || codePage == static_cast<int>(CP_UTF8) || IsValidCodePage(static_cast<UINT>(codePage));
 }

@@ -18,8 +18,8 @@ public:
     {
     }
 
-    // False, with a "file_error" entry and an empty text, when the file
-    // cannot be opened or read.
+    // False, with a "file_error" entry, an empty text and the flags as they
+    // were, when the file cannot be opened or read.
     bool Read(const char* path, std::string& text);
 
 private:

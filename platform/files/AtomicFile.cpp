@@ -3,6 +3,7 @@
 #include "platform/base/LastError.h"
 #include "platform/base/ScopedFd.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -56,21 +57,37 @@ ReadStatus ReadWholeFile(const std::string& nativePath, std::string& bytes)
     bytes.clear();
     ScopedFd fd(::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) {
-        SetErrorFromErrno();
-        return (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Failed;
+        int error = errno;
+        // A missing folder on the way is "path not found", as on the platform.
+        if (error == ENOENT && ::access(NativeFolderOf(nativePath).c_str(), F_OK) != 0)
+            SetLastError(ERROR_PATH_NOT_FOUND);
+        else
+            SetLastError(ErrorFromErrno(error));
+        return (error == ENOENT || error == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Failed;
     }
-    char block[16384];
+    // Read in place, in one block as large as the file is said to be, and
+    // on while it grows.
+    struct stat status {};
+    size_t block = 16384;
+    if (::fstat(fd.get(), &status) == 0 && status.st_size > 0)
+        block = static_cast<size_t>(status.st_size) + 1;
     for (;;) {
-        ssize_t got = ::read(fd.get(), block, sizeof block);
-        if (got < 0 && errno == EINTR)
+        size_t held = bytes.size();
+        bytes.resize(held + block);
+        ssize_t got = ::read(fd.get(), bytes.data() + held, block);
+        if (got < 0 && errno == EINTR) {
+            bytes.resize(held);
             continue;
+        }
+        bytes.resize(held + static_cast<size_t>(std::max<ssize_t>(got, 0)));
         if (got < 0) {
             SetErrorFromErrno();
+            bytes.clear();
             return ReadStatus::Failed;
         }
         if (got == 0)
             break;
-        bytes.append(block, static_cast<size_t>(got));
+        block = 16384;
     }
     return ReadStatus::Ok;
 }

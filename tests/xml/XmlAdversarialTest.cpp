@@ -1,10 +1,16 @@
 // Inputs built to defeat a quadratic parser: each must parse with the
-// results of the ordinary rules. Speed itself is measured in bench/.
+// results of the ordinary rules, at a cost that grows with the input as a
+// linear parser's does. Speed itself is measured in bench/.
 #include "xml/XmlDoc.h"
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -99,6 +105,85 @@ TEST(XmlAdversarial, ManyRecordsCrossPages)
         ++count;
     }
     EXPECT_EQ(count, 200000u);
+}
+
+// CPU seconds of this thread for one parse of `text` into a document that
+// keeps its memory from parse to parse: the least of up to `rounds` parses,
+// each after the caches were filled with other bytes, so that the small
+// document gains nothing from staying in them. What is measured is the
+// parser's work, not the system's first touch of memory nor which size fits
+// a cache. The rounds stop early once the least is below `enough` or above
+// five times that (no use waiting for a quadratic parser to finish again).
+double ParseCost(const std::string& text, int rounds, double enough = 0)
+{
+    static std::vector<char>& flood = *new std::vector<char>(16 << 20, 1);
+    CXmlDoc doc(text);
+    EXPECT_GT(doc.GetElementCount(), 1u);
+    double least = 1e9;
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t i = 0; i < flood.size(); i += 64)
+            ++flood[i];
+        timespec start {};
+        timespec end {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+        doc.SetDocument(text);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+        least = std::min(least, (end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) / 1e9);
+        if (enough > 0 && (least < enough || least > 5 * enough))
+            break;
+    }
+    return least;
+}
+
+// Ten times the depth may cost about ten times the work (linear), not a
+// hundred times (quadratic): the ratio of two parses in one process, not a
+// time limit.
+TEST(XmlAdversarial, CostGrowsLinearlyWithDepth)
+{
+    // Names of one width, so that ten times the depth is ten times the text.
+    auto names = [](size_t i) {
+        std::string digits = std::to_string(i);
+        return "e" + std::string(6 - digits.size(), '0') + digits;
+    };
+    struct Shape {
+        const char* name;
+        std::function<std::string(size_t)> build;
+    } const kShapes[] = {
+        { "closed by its end tags, distinct names", [&](size_t depth) {
+             std::string text;
+             for (size_t i = 0; i < depth; ++i)
+                 text += "<" + names(i) + ">";
+             for (size_t i = depth; i-- > 0;)
+                 text += "</" + names(i) + ">";
+             return text;
+         } },
+        { "closed by one end tag, distinct names", [&](size_t depth) {
+             std::string text = "<r>";
+             for (size_t i = 0; i < depth; ++i)
+                 text += "<" + names(i) + ">";
+             return text + "</r>";
+         } },
+        { "never closed", [](size_t depth) {
+             std::string text;
+             for (size_t i = 0; i < depth; ++i)
+                 text += "<a>";
+             return text;
+         } },
+        { "end tags that match nothing, distinct names", [&](size_t depth) {
+             std::string text;
+             for (size_t i = 0; i < depth; ++i)
+                 text += "<" + names(i) + ">";
+             for (size_t i = 0; i < depth; ++i)
+                 text += "</x" + std::to_string(i % 7) + ">";
+             return text;
+         } },
+    };
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        double smallCost = ParseCost(shape.build(10'000), 10);
+        double largeCost = ParseCost(shape.build(100'000), 10, 20 * smallCost);
+        EXPECT_LT(largeCost, 20 * smallCost) << "10^4: " << smallCost << " s, 10^5: " << largeCost << " s";
+    }
 }
 
 } // namespace

@@ -113,6 +113,9 @@ TEST(XmlNavigation, Attributes)
         { "empty value", "<P a=>", "a", "" },
         { "references", "<P a=\"&lt;&gt;&#x41;&#66;&amp;\"/>", "a", "<>AB&" },
         { "stops at the tag", "<P a=\"1\"><Q b=\"2\"/></P>", "b", "" },
+        // The tag ends at the ">" inside the quote, which opens no value:
+        // the scan must not go on past that end to b.
+        { "stops at the tag's end inside a quote", "<P \"a>\" b=\"2\">", "b", "" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

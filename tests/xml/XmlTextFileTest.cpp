@@ -75,6 +75,11 @@ TEST_F(XmlTextFile, Encodings)
     const std::string declaredLatin1 = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><a v=\"é\"/>";
     const std::string declaredUnknown = "<?xml version=\"1.0\" encoding=\"x-nosuch\"?><a v=\"工具\"/>";
     const std::string declaredUtf16 = "<?xml version=\"1.0\" encoding=\"utf-16\"?><a v=\"工具\"/>";
+    const std::string declaredUtf32 = "<?xml version=\"1.0\" encoding=\"UTF-32\"?><a v=\"工具\"/>";
+    // GBK bytes that the lax UTF-8 rule (lead bits alone) takes for UTF-8:
+    // D6 D0 CE C4 look like two two-byte sequences, but D0 and C4 are no
+    // continuation bytes of the strict rule.
+    const std::string chinese = "<a v=\"中文\"/>";
     const std::string html = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
                              "</head><body>工具</body></html>";
     const std::string spaced = "  \r\n" + master;
@@ -104,9 +109,17 @@ TEST_F(XmlTextFile, Encodings)
         { "declared iso-8859-1", FromUtf8(declaredLatin1, "ISO-8859-1"), Gbk(declaredLatin1), 0,
             Read("iso-8859-1", declaredLatin1.size() - 1) + Converted(Gbk(declaredLatin1).size()) },
         { "unknown name", declaredUnknown, declaredUnknown, 0, Read("x-nosuch", declaredUnknown.size()) },
-        { "UTF-16 declared without BOM", declaredUtf16, declaredUtf16, 0, Read("utf-16", declaredUtf16.size()) },
+        { "UTF-16 declared without BOM", declaredUtf16, Gbk(declaredUtf16), 0,
+            Read("UTF-8", declaredUtf16.size()) + Converted(Gbk(declaredUtf16).size()) },
+        { "UTF-32 declared without BOM", declaredUtf32, Gbk(declaredUtf32), 0,
+            Read("UTF-8", declaredUtf32.size()) + Converted(Gbk(declaredUtf32).size()) },
+        { "UTF-16 declared over GBK without BOM", Gbk(declaredUtf16), Gbk(declaredUtf16), 0,
+            Read("UTF-8", Gbk(declaredUtf16).size()) },
         { "HTML meta charset", html, Gbk(html), 0, Read("utf-8", html.size()) + Converted(Gbk(html).size()) },
         { "GBK starting with <", gbk, gbk, 0, Read("UTF-8", gbk.size()) },
+        { "GBK that looks like UTF-8, starting with <", Gbk(chinese), Gbk(chinese), 0, Read("UTF-8", Gbk(chinese).size()) },
+        { "GBK that looks like UTF-8, after white space", " " + Gbk(chinese), " " + Gbk(chinese), 0,
+            Read("", Gbk(chinese).size() + 1) + "<utf8_detection/>" },
         { "GBK after white space", Gbk(spaced), Gbk(spaced), 0, Read("", Gbk(spaced).size()) + "<utf8_detection/>" },
         { "UTF-8 after white space", spaced, Gbk(spaced), 0,
             Read("UTF-8", spaced.size()) + Converted(Gbk(spaced).size()) + "<utf8_detection/>" },
@@ -140,17 +153,18 @@ TEST_F(XmlTextFile, UnreadableFiles)
         std::string log;
     } const cases[] = {
         { missing, "<file_error msg=\"" + Gbk("系统找不到指定的文件。") + "\" n=\"2\"/>" },
-        { missing + "\\deeper", "<file_error msg=\"" + Gbk("系统找不到指定的文件。") + "\" n=\"2\"/>" },
+        { missing + "\\deeper", "<file_error msg=\"" + Gbk("系统找不到指定的路径。") + "\" n=\"3\"/>" },
         { folder, "<file_error msg=\"" + Gbk("拒绝访问。") + "\" n=\"5\"/>" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         std::string text = "wrong";
         std::string log;
-        DWORD flags = 0;
+        DWORD flags = kXmlUtf8ByteOrderMark | 0x100;
         EXPECT_FALSE(CXmlDoc::ReadTextFile(c.path.c_str(), text, log, flags));
         EXPECT_EQ(text, "");
         EXPECT_EQ(log, c.log);
+        EXPECT_EQ(flags, kXmlUtf8ByteOrderMark | 0x100);
         CXmlDoc doc("<a/>");
         EXPECT_FALSE(doc.LoadFile(c.path.c_str()));
         EXPECT_EQ(doc.GetDocument(), "");

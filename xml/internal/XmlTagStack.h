@@ -1,14 +1,17 @@
 #pragma once
 
-// `CXmlTagStack`: the open start tags of a parse. Besides the stack itself
-// it keeps, per name, the stack indices of the open tags of that name, so
-// that an end tag finds its start tag in constant time however deep the
-// nesting or however many end tags match nothing.
+// `CXmlTagStack`: the open start tags of a parse. An end tag usually closes
+// the top of the stack, which is compared first. Only when it does not is
+// an index of the open tags by name consulted, built then for the tags it
+// does not hold yet: so a well-formed document never pays for it, and lone
+// end tags or one end tag that closes deep nesting still find their start
+// tag in constant time. Every open tag enters the index at most once while
+// it is open, which keeps a parse linear however deep the nesting.
 
 #include "xml/XmlTypes.h"
 
+#include <cstddef>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class CXmlTagStack {
@@ -29,29 +32,32 @@ public:
         return m_entries.size() > 1 ? m_entries[m_entries.size() - 2].pos : base;
     }
 
-    void Push(XmlElementPos pos, std::string_view name)
-    {
-        m_byName[name].push_back(m_entries.size());
-        m_entries.push_back(Entry { pos, name });
-    }
-
-    void Pop()
-    {
-        auto found = m_byName.find(m_entries.back().name);
-        found->second.pop_back();
-        if (found->second.empty())
-            m_byName.erase(found);
-        m_entries.pop_back();
-    }
+    void Push(XmlElementPos pos, std::string_view name) { m_entries.push_back(Entry { pos, name }); }
+    void Pop();
 
     // The stack index of the topmost open tag called `name`, or -1.
-    std::ptrdiff_t FindTopmost(std::string_view name) const
-    {
-        auto found = m_byName.find(name);
-        return found == m_byName.end() ? -1 : static_cast<std::ptrdiff_t>(found->second.back());
-    }
+    std::ptrdiff_t FindTopmost(std::string_view name);
 
 private:
+    // One name of the index: the topmost indexed open tag of that name.
+    struct Slot {
+        std::string_view name;
+        std::ptrdiff_t top = -1;
+    };
+    // Per indexed entry: its slot and the next indexed open tag below it of
+    // the same name.
+    struct Link {
+        size_t slot;
+        std::ptrdiff_t below;
+    };
+
+    enum class Insert { No, Yes };
+    void IndexOpenTags();
+    size_t SlotOf(std::string_view name, size_t hash, Insert insert);
+    void Grow(size_t slots);
+
     std::vector<Entry> m_entries;
-    std::unordered_map<std::string_view, std::vector<size_t>> m_byName;
+    std::vector<Link> m_links; // for the entries [0, m_links.size())
+    std::vector<Slot> m_slots; // open addressing, a power of two in size
+    size_t m_usedSlots = 0;
 };
