@@ -1,9 +1,11 @@
-// The same large file from nginx, fetched by the downloader and by curl,
-// each in a child process of its own so that its CPU time and peak memory
-// are its own. The downloader's block pacing bounds its rate, so wall time
-// says little; the counters compare the cost per byte.
+// The same file from nginx fetched by the downloader and by curl, each a
+// program started the same way (posix_spawn, then wait4 for its CPU time
+// and peak memory), so that both pay their start-up. Twice: with nginx
+// pacing the file at 1 MB/s, the rate the downloader's own block pacing
+// allows, and as fast as nginx sends. Each run checks that the file landed
+// whole; the counters compare CPU per MB. nginx is stopped and its files
+// removed at the end.
 
-#include "net/download/HttpDownload.h"
 #include "tests/support/peers/Peers.h"
 
 #include <benchmark/benchmark.h>
@@ -13,26 +15,33 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
 namespace {
 
-constexpr std::size_t kFileBytes = 8 * 1024 * 1024;
+constexpr std::size_t kFileBytes = 4 * 1024 * 1024;
 
 struct Served {
     std::filesystem::path folder;
+    std::string body;
     std::unique_ptr<testsupport::NginxPeer> nginx;
 
     Served()
     {
-        folder = std::filesystem::temp_directory_path() / ("travik-bench-" + std::to_string(getpid()));
+        std::string pattern = (std::filesystem::temp_directory_path() / "travik-net-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        folder = pattern;
         std::filesystem::create_directories(folder / "www");
-        std::string body(kFileBytes, '\0');
+        body.resize(kFileBytes);
         for (std::size_t i = 0; i < body.size(); ++i)
             body[i] = static_cast<char>(i * 7 + i / 1021);
         std::ofstream(folder / "www" / "large.bin", std::ios::binary) << body;
@@ -45,68 +54,85 @@ struct Served {
     }
 };
 
-Served& Server()
-{
-    static Served* served = new Served;
-    return *served;
-}
+Served* g_served = nullptr;
 
-// Runs `child` in a forked process; its CPU seconds and peak resident KiB.
-rusage InChild(const std::function<int()>& child)
+// Starts `argv`, waits for it and returns its resource use; false when it
+// could not start or did not exit with `success`.
+bool Run(const std::vector<std::string>& arguments, int success, rusage& usage)
 {
-    pid_t pid = fork();
-    if (pid == 0)
-        _exit(child());
+    std::vector<char*> argv;
+    std::vector<std::string> copies = arguments;
+    for (auto& argument : copies)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
     int status = 0;
-    rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    return usage;
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == success;
 }
 
-void Report(benchmark::State& state, const rusage& usage)
+std::string Contents(const std::filesystem::path& path)
 {
-    double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
-    state.counters["cpu_ms_per_MB"] = cpu * 1000.0 / (kFileBytes / 1e6);
-    state.counters["peak_rss_KiB"] = static_cast<double>(usage.ru_maxrss);
-    state.SetBytesProcessed(static_cast<int64_t>(kFileBytes));
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void BM_DownloaderFromNginx(benchmark::State& state)
+enum class Tool { Downloader, Curl };
+
+void Fetch(benchmark::State& state, Tool tool, const std::string& path)
 {
-    Served& served = Server();
-    std::string target = (served.folder / "by-downloader.bin").string();
+    std::filesystem::path target = g_served->folder / (tool == Tool::Curl ? "by-curl.bin" : "by-downloader.bin");
+    std::string url = g_served->nginx->Url(path);
+    std::vector<std::string> command = tool == Tool::Curl
+        ? std::vector<std::string> { "/usr/bin/curl", "-s", "-o", target.string(), url }
+        : std::vector<std::string> { FETCH_PROGRAM, url, target.string() };
+    double cpuSeconds = 0;
+    long peakKiB = 0;
     for (auto _ : state) {
         std::filesystem::remove(target);
-        rusage usage = InChild([&] {
-            CHttpDownload download;
-            return download.Download(served.nginx->Url("/large.bin").c_str(), target.c_str(), TRUE);
-        });
-        Report(state, usage);
-        if (std::filesystem::file_size(target) != kFileBytes)
-            state.SkipWithError("the downloader did not land the file");
+        rusage usage {};
+        if (!Run(command, 0, usage) || Contents(target) != g_served->body) {
+            state.SkipWithError("the file did not land whole (is /usr/bin/curl installed?)");
+            return;
+        }
+        cpuSeconds += usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+        peakKiB = std::max(peakKiB, usage.ru_maxrss);
     }
+    std::filesystem::remove(target);
+    double megabytes = static_cast<double>(kFileBytes) / 1e6 * static_cast<double>(state.iterations());
+    state.counters["cpu_ms_per_MB"] = cpuSeconds * 1000.0 / megabytes;
+    state.counters["peak_rss_KiB"] = static_cast<double>(peakKiB);
+    state.SetBytesProcessed(static_cast<int64_t>(kFileBytes * state.iterations()));
 }
-
-void BM_CurlFromNginx(benchmark::State& state)
-{
-    Served& served = Server();
-    std::string target = (served.folder / "by-curl.bin").string();
-    std::string url = served.nginx->Url("/large.bin");
-    for (auto _ : state) {
-        std::filesystem::remove(target);
-        rusage usage = InChild([&] {
-            execl("/usr/bin/curl", "curl", "-s", "-o", target.c_str(), url.c_str(), static_cast<char*>(nullptr));
-            return 127;
-        });
-        Report(state, usage);
-        if (!std::filesystem::exists(target) || std::filesystem::file_size(target) != kFileBytes)
-            state.SkipWithError("curl did not land the file (is /usr/bin/curl installed?)");
-    }
-}
-
-BENCHMARK(BM_DownloaderFromNginx)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CurlFromNginx)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    auto served = std::make_unique<Served>();
+    g_served = served.get();
+    struct Case {
+        const char* name;
+        Tool tool;
+        const char* path;
+        int iterations;
+    } const kCases[] = {
+        { "Downloader/paced", Tool::Downloader, "/paced/large.bin", 1 },
+        { "Curl/paced", Tool::Curl, "/paced/large.bin", 1 },
+        { "Downloader/unpaced", Tool::Downloader, "/large.bin", 3 },
+        { "Curl/unpaced", Tool::Curl, "/large.bin", 3 },
+    };
+    for (const Case& c : kCases) {
+        benchmark::RegisterBenchmark(c.name, [c](benchmark::State& state) { Fetch(state, c.tool, c.path); })
+            ->Iterations(c.iterations)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,74 +1,157 @@
-// Parse time of the same 10 MB document with CXmlDoc and with pugixml; the
-// ratio benchmark reports CXmlDoc's time over pugixml's as "ratio".
+// CXmlDoc beside pugixml on the same inputs, each measured the same way (CPU
+// time of this thread, both in one iteration), after a check that both built
+// the same tree. Each benchmark reports one ratio, CXmlDoc's time over
+// pugixml's, beside its target:
+//   Parse       a 24 MB catalogue-shaped GBK document from memory   1.3
+//   LoadFile    the same shape as a 40 MB UTF-8 file, read and parsed 2.0
+//   DeepNesting 100,000 nested elements with names of their own    3.0
+#include "bench/xml/BenchDocuments.h"
+#include "bench/xml/SameTree.h"
+#include "platform/base/CodePage.h"
+#include "platform/files/PathMapping.h"
 #include "xml/XmlDoc.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
-#include <chrono>
+#include <time.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace {
 
-const std::string& Document()
+double ThreadSeconds()
 {
-    static const std::string* text = [] {
-        auto* built = new std::string("<?xml version=\"1.0\"?>\n<AddOnList>\n");
-        for (int i = 0; built->size() < 10 * 1024 * 1024; ++i) {
-            *built += "  <P FileNAME=\"module" + std::to_string(i) + ".dll\" md5=\"0123456789abcdef0123456789abcdef\""
-                " Folder=\"plugin\\\" IsUnzip=\"0\"><note>text &amp; more</note><!-- c --></P>\n";
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+double Measure(const std::function<void()>& work)
+{
+    double start = ThreadSeconds();
+    work();
+    return ThreadSeconds() - start;
+}
+
+struct Inputs {
+    std::string document = xmlbench::RealShapedDocument(24'000'000);
+    std::string deep = xmlbench::DeepDocument(100'000);
+    std::filesystem::path folder;
+    std::string utf8File;
+
+    Inputs()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "travik-xml-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        folder = pattern;
+        std::string utf8 = platform::GbkToUtf8(xmlbench::RealShapedDocument(39'500'000));
+        utf8.replace(utf8.find("encoding=\"GBK\""), 14, "encoding=\"UTF-8\"");
+        utf8File = (folder / "catalogue.xml").string();
+        std::ofstream(utf8File, std::ios::binary) << utf8;
+    }
+    ~Inputs() { std::filesystem::remove_all(folder); }
+};
+
+Inputs* g_inputs = nullptr;
+
+void Report(benchmark::State& state, double ours, double theirs, double target, std::size_t bytes)
+{
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    double runs = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = ours * 1e3 / runs;
+    state.counters["pugixml_ms"] = theirs * 1e3 / runs;
+    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+    state.counters["target"] = target;
+}
+
+void BenchmarkText(benchmark::State& state, const std::string& text, double target)
+{
+    {
+        CXmlDoc ours(text);
+        pugi::xml_document theirs;
+        theirs.load_buffer(text.data(), text.size());
+        std::string difference = xmlbench::TreeDifference(ours, theirs, xmlbench::PugiText::Gbk);
+        if (!difference.empty()) {
+            state.SkipWithError(("the trees differ: " + difference).c_str());
+            return;
         }
-        *built += "</AddOnList>\n";
-        return built;
-    }();
-    return *text;
-}
-
-double ParseOurs()
-{
-    auto start = std::chrono::steady_clock::now();
-    CXmlDoc doc(Document());
-    benchmark::DoNotOptimize(doc.IsWellFormed());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double ParsePugixml()
-{
-    auto start = std::chrono::steady_clock::now();
-    pugi::xml_document doc;
-    benchmark::DoNotOptimize(doc.load_buffer(Document().data(), Document().size()));
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void BM_CXmlDocParse(benchmark::State& state)
-{
-    for (auto _ : state)
-        ParseOurs();
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Document().size()));
-}
-
-void BM_PugixmlParse(benchmark::State& state)
-{
-    for (auto _ : state)
-        ParsePugixml();
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Document().size()));
-}
-
-void BM_ParseRatio(benchmark::State& state)
-{
+    }
     double ours = 0;
     double theirs = 0;
     for (auto _ : state) {
-        ours += ParseOurs();
-        theirs += ParsePugixml();
+        ours += Measure([&] {
+            CXmlDoc doc(text);
+            benchmark::DoNotOptimize(doc.GetElementCount());
+        });
+        theirs += Measure([&] {
+            pugi::xml_document doc;
+            benchmark::DoNotOptimize(doc.load_buffer(text.data(), text.size()));
+        });
     }
-    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+    Report(state, ours, theirs, target, text.size());
 }
 
-BENCHMARK(BM_CXmlDocParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PugixmlParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseRatio)->Unit(benchmark::kMillisecond)->Iterations(10);
+void BM_Parse(benchmark::State& state)
+{
+    BenchmarkText(state, g_inputs->document, 1.3);
+}
+
+void BM_DeepNesting(benchmark::State& state)
+{
+    BenchmarkText(state, g_inputs->deep, 3.0);
+}
+
+void BM_LoadFile(benchmark::State& state)
+{
+    const std::string path = g_inputs->utf8File;
+    const std::string systemPath(platform::SystemPath(path));
+    {
+        CXmlDoc ours;
+        pugi::xml_document theirs;
+        if (!ours.LoadFile(systemPath.c_str()) || !theirs.load_file(path.c_str())) {
+            state.SkipWithError("a file did not load");
+            return;
+        }
+        std::string difference = xmlbench::TreeDifference(ours, theirs, xmlbench::PugiText::Utf8);
+        if (!difference.empty()) {
+            state.SkipWithError(("the trees differ: " + difference).c_str());
+            return;
+        }
+    }
+    double ours = 0;
+    double theirs = 0;
+    for (auto _ : state) {
+        ours += Measure([&] {
+            CXmlDoc doc;
+            benchmark::DoNotOptimize(doc.LoadFile(systemPath.c_str()));
+        });
+        theirs += Measure([&] {
+            pugi::xml_document doc;
+            benchmark::DoNotOptimize(doc.load_file(path.c_str()));
+        });
+    }
+    Report(state, ours, theirs, 2.0, std::filesystem::file_size(path));
+}
+
+BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DeepNesting)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    auto inputs = std::make_unique<Inputs>();
+    g_inputs = inputs.get();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -165,6 +165,7 @@ NginxPeer::NginxPeer(const std::filesystem::path& root, const std::string& absol
                          "    location = /redirect/rooted { return 302 /" + rootedTarget + "; }\n"
                          "    location = /sub/relative { return 302 ../" + relativeTarget + "; }\n"
                          "    location /via-proxy/ { allow " + kProxyOutgoingAddress + "; deny all; alias " + root.string() + "/; }\n"
+                         "    location /paced/ { limit_rate 1m; alias " + root.string() + "/; }\n"
                          "  }\n}\n";
     auto path = m_process.WriteConfig("nginx.conf", config);
     m_process.Start({ "-c", path.string(), "-p", folder }, Port());

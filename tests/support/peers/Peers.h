@@ -82,8 +82,9 @@ public:
     // "/redirect/absolute" (302 to http://127.0.0.1:port/<absoluteTarget>),
     // "/redirect/rooted" (302 to "/<rootedTarget>") and
     // "/sub/relative" (302 to "../<relativeTarget>", which names
-    // "/<relativeTarget>"), and "/via-proxy/<file>", the files of `root` for
-    // connections from `kProxyOutgoingAddress` only (403 for others).
+    // "/<relativeTarget>"), "/via-proxy/<file>", the files of `root` for
+    // connections from `kProxyOutgoingAddress` only (403 for others), and
+    // "/paced/<file>", the files of `root` at 1 MB/s per connection.
     NginxPeer(const std::filesystem::path& root, const std::string& absoluteTarget, const std::string& rootedTarget, const std::string& relativeTarget);
     std::uint16_t Port() const { return m_port.Port(); }
     std::string Url(const std::string& path) const;
