@@ -51,6 +51,9 @@ HWND PageWindowOf(HWND window);
 std::string PageTextForTesting(HWND window);
 // The vertical scroll position of the page, for tests.
 int PageScrollForTesting(HWND window);
+// Where the element with that id is drawn, in the page window's client
+// coordinates; false when the page has no such element.
+bool ElementRectForTesting(HWND window, const std::string& id, RECT& rect);
 
 // How long the fetches of one navigation may take (default 30 s).
 void SetFetchTimeout(std::chrono::milliseconds timeout);

@@ -10,11 +10,12 @@
 #include <algorithm>
 #include <cctype>
 
-namespace platform::browser {
-
 const IID IID_IWebBrowser2 = { 0xD30C1661, 0xCDAF, 0x11D0, { 0x8A, 0x3E, 0x00, 0xC0, 0x4F, 0xC9, 0xE2, 0x6E } };
 const IID DIID_DWebBrowserEvents2 = { 0x34A715A0, 0x6587, 0x11D0, { 0x92, 0x4A, 0x00, 0x20, 0xAF, 0xC7, 0xAC, 0x4D } };
 const CLSID CLSID_WebBrowser = { 0x8856F961, 0x340A, 0x11D0, { 0xA9, 0x6B, 0x00, 0xC0, 0x4F, 0xD7, 0x05, 0xA2 } };
+
+namespace platform::browser {
+
 const IID IID_BrowserObject = { 0x5E1D7A02, 0x7B01, 0x4C11, { 0x9A, 0x21, 0x54, 0x72, 0x61, 0x76, 0x69, 0x6B } };
 
 namespace {
@@ -178,28 +179,34 @@ void BrowserObject::OnLoadDone(std::uint64_t id)
         Show(load, url, true);
         return;
     }
+    // What the page's resources did, taken before the page owns them.
+    std::vector<std::pair<std::string, LONG>> failures;
+    std::vector<std::string> loadedFrames;
+    const std::vector<std::string> frames = load.source.frames;
+    for (const FetchResult& resource : load.resources) {
+        const bool frame = std::find(frames.begin(), frames.end(), resource.url) != frames.end();
+        if (resource.status != FetchStatus::Ok)
+            failures.emplace_back(resource.url, StatusOf(resource));
+        else if (frame)
+            loadedFrames.push_back(resource.url);
+    }
+    const std::string finalUrl = load.page.finalUrl;
     UpdateHistory(step, url);
-    Show(load, load.page.finalUrl, false);
+    Show(load, finalUrl, false);
     if (m_destroyed)
         return;
-    for (const FetchResult& resource : load.resources) {
-        if (resource.status != FetchStatus::Ok) {
-            const bool frame = std::find(load.source.frames.begin(), load.source.frames.end(), resource.url) != load.source.frames.end();
-            FireNavigateError(frame ? MakeFrameObject().get() : this, resource.url, frame ? resource.url : "", StatusOf(resource));
-            if (m_destroyed)
-                return;
-        }
+    for (const auto& [failed, status] : failures) {
+        const bool frame = std::find(frames.begin(), frames.end(), failed) != frames.end();
+        FireNavigateError(frame ? MakeFrameObject().get() : this, failed, frame ? failed : "", status);
+        if (m_destroyed)
+            return;
     }
-    for (const std::string& frame : load.source.frames) {
-        const auto loaded = std::find_if(load.resources.begin(), load.resources.end(),
-            [&](const FetchResult& resource) { return resource.url == frame && resource.status == FetchStatus::Ok; });
-        if (loaded != load.resources.end()) {
-            FireDocumentComplete(MakeFrameObject().get(), frame);
-            if (m_destroyed)
-                return;
-        }
+    for (const std::string& frame : loadedFrames) {
+        FireDocumentComplete(MakeFrameObject().get(), frame);
+        if (m_destroyed)
+            return;
     }
-    FireDocumentComplete(this, load.page.finalUrl);
+    FireDocumentComplete(this, finalUrl);
 }
 
 void BrowserObject::UpdateHistory(HistoryStep step, const std::string& url)

@@ -57,6 +57,7 @@ public:
     HWND PageWindow() const { return m_page; }
     std::string PageText() const { return m_view ? m_view->Text() : std::string(); }
     int ScrollY() const { return m_scrollY; }
+    bool ElementRect(const std::string& id, RECT& rect) const;
 
     // Window procedures (BrowserWindows.cpp).
     LRESULT ControlMessage(UINT message, WPARAM wParam, LPARAM lParam);

@@ -164,6 +164,21 @@ int PageScrollForTesting(HWND window)
     return control ? control->ScrollY() : 0;
 }
 
+bool ElementRectForTesting(HWND window, const std::string& id, RECT& rect)
+{
+    ComPtr<BrowserObject> control = ControlOf(window);
+    return control && control->ElementRect(id, rect);
+}
+
+bool BrowserObject::ElementRect(const std::string& id, RECT& rect) const
+{
+    if (!m_view || !m_view->ElementBox(id, rect))
+        return false;
+    rect.top -= m_scrollY;
+    rect.bottom -= m_scrollY;
+    return true;
+}
+
 void SetFetchTimeout(std::chrono::milliseconds timeout)
 {
     g_fetchTimeoutMs = std::max<long long>(1, timeout.count());

@@ -231,6 +231,16 @@ litehtml::element::ptr PageView::FindById(const std::string& id) const
     return found;
 }
 
+bool PageView::ElementBox(const std::string& id, RECT& box) const
+{
+    litehtml::element::ptr element = FindById(id);
+    if (!element)
+        return false;
+    const litehtml::position place = element->get_placement();
+    box = { place.left(), place.top(), place.right(), place.bottom() };
+    return true;
+}
+
 bool PageView::ElementText(const std::string& id, std::string& text)
 {
     litehtml::element::ptr element = FindById(id);
@@ -250,6 +260,28 @@ bool PageView::SetElementContent(const std::string& id, const std::string& conte
     // Markup from a script goes through the same cleaning as a page.
     const std::string html = markup ? ParseFragment(content, m_url).html : EscapedText(content);
     m_document->append_children_from_utf8(*element, html.c_str());
+    // The engine reads the markup as a document of its own and appends its
+    // html element; the fragment's nodes are moved up out of its body.
+    std::vector<litehtml::element::ptr> wrappers;
+    std::vector<litehtml::element::ptr> nodes;
+    for (size_t i = 0; i < element->get_children_count(); ++i) {
+        litehtml::element::ptr wrapper = element->get_child(static_cast<int>(i));
+        wrappers.push_back(wrapper);
+        for (size_t j = 0; j < wrapper->get_children_count(); ++j) {
+            litehtml::element::ptr part = wrapper->get_child(static_cast<int>(j));
+            if (part->get_tagName() == nullptr || std::string_view(part->get_tagName()) != "body")
+                continue;
+            for (size_t k = 0; k < part->get_children_count(); ++k)
+                nodes.push_back(part->get_child(static_cast<int>(k)));
+        }
+    }
+    for (const litehtml::element::ptr& wrapper : wrappers)
+        element->removeChild(wrapper);
+    for (const litehtml::element::ptr& node : nodes) {
+        element->appendChild(node);
+        node->parent(element);
+        node->parse_styles(true);
+    }
     m_dirty = true;
     return true;
 }

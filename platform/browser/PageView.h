@@ -66,6 +66,8 @@ public:
     bool MouseDown(int x, int y, int scrollX, int scrollY);
     bool MouseUp(int x, int y, int scrollX, int scrollY);
 
+    // The element's box in document coordinates; false when there is none.
+    bool ElementBox(const std::string& id, RECT& box) const;
     // The text of all the page's elements, for tests and accessibility.
     std::string Text() const;
     const PageResources& Resources() const { return m_resources; }
