@@ -17,7 +17,7 @@
 
 namespace platform::browser {
 
-constexpr size_t kMaxPageTags = 20000;
+constexpr size_t kMaxPageTags = 10000;
 constexpr int kMaxNestingDepth = 256;
 constexpr size_t kMaxPageElements = 16384;
 
