@@ -221,6 +221,8 @@ LRESULT BrowserObject::ControlMessage(UINT message, WPARAM wParam, LPARAM lParam
         if (m_page != nullptr)
             SetFocus(m_page);
         return 0;
+    case WM_MOUSEWHEEL:
+        return m_page != nullptr ? SendMessage(m_page, message, wParam, lParam) : 0;
     case kLoadDoneMessage:
         OnLoadDone(static_cast<std::uint64_t>(wParam));
         return 0;
@@ -454,6 +456,9 @@ LRESULT BrowserObject::PageMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         if (m_view && m_view->MouseMove(point.x, point.y, 0, m_scrollY))
             InvalidateRect(m_page, nullptr, FALSE);
+        // The page tells what lies under the pointer only now, after
+        // WM_SETCURSOR set the cursor for the last position.
+        SetCursor(LoadCursor(nullptr, m_overLink ? IDC_HAND : IDC_ARROW));
         return 0;
     }
     case WM_MOUSELEAVE:
