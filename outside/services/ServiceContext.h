@@ -35,6 +35,8 @@ struct ServiceContext {
 void InstallFormServices(ServiceContext& context);
 // The information window's tool-version service.
 void InstallToolVersionService(ServiceContext& context);
+// The browser panel's never-answering page and its search service.
+void InstallBrowserServices(ServiceContext& context);
 // The files of the data folder, with the rules of "services.ini".
 void InstallDataFolder(ServiceContext& context);
 

@@ -30,6 +30,7 @@ using ServiceInstaller = void (*)(outside::ServiceContext&);
 constexpr ServiceInstaller kServices[] = {
     outside::InstallFormServices,
     outside::InstallToolVersionService,
+    outside::InstallBrowserServices,
     outside::InstallDataFolder,
 };
 

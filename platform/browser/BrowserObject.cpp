@@ -3,9 +3,9 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Utf.h"
 #include "platform/browser/PageUrl.h"
-#include "platform/window/MessageBox.h"
-#include "platform/window/Painting.h"
-#include "platform/window/Window.h"
+#include "platform/window/dialogs/MessageBox.h"
+#include "platform/window/painting/Painting.h"
+#include "platform/window/core/Window.h"
 
 #include <algorithm>
 #include <cctype>

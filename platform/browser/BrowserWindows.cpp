@@ -2,11 +2,11 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/gfx/DeviceContext.h"
-#include "platform/window/Geometry.h"
-#include "platform/window/Input.h"
-#include "platform/window/Menu.h"
-#include "platform/window/Painting.h"
-#include "platform/window/Window.h"
+#include "platform/window/core/WindowPlacement.h"
+#include "platform/window/input/Input.h"
+#include "platform/window/menus/Menu.h"
+#include "platform/window/painting/Painting.h"
+#include "platform/window/core/Window.h"
 
 #include <cairo.h>
 

@@ -7,7 +7,7 @@
 // its own thread.
 
 #include "platform/browser/ComTypes.h"
-#include "platform/window/Messaging.h"
+#include "platform/window/core/Messaging.h"
 
 extern const IID IID_IDocHostUIHandler;
 extern const IID IID_IOleCommandTarget;

@@ -2,7 +2,7 @@
 
 #include "platform/browser/PageCharset.h"
 #include "platform/browser/PageUrl.h"
-#include "platform/gfx/TextLayout.h"
+#include "platform/gfx/FontFaces.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>

@@ -1,7 +1,7 @@
 #include "platform/browser/PageLoadJob.h"
 
 #include "platform/browser/PageCharset.h"
-#include "platform/window/Messaging.h"
+#include "platform/window/core/Messaging.h"
 
 #include <algorithm>
 

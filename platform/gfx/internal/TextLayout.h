@@ -7,6 +7,8 @@
 // families through `MapFontFace`. Thread-safe (one pango context per
 // thread).
 
+#include "platform/gfx/FontFaces.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,13 +17,6 @@
 using cairo_t = struct _cairo;
 
 namespace platform::gfx {
-
-// The fontconfig family for a face the system names (UTF-8): the Song
-// faces map to the installed CJK face, the generic names pass through;
-// empty when the face is not installed.
-std::string MapFontFace(std::string_view faceUtf8);
-// The family that stands in for a face that cannot be found.
-std::string GenericSansSerif();
 
 struct TextFont {
     std::string family; // as returned by MapFontFace

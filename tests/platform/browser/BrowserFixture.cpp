@@ -1,9 +1,9 @@
 #include "BrowserFixture.h"
 
 #include "platform/base/Utf.h"
-#include "platform/window/Automation.h"
-#include "platform/window/Geometry.h"
-#include "platform/window/Window.h"
+#include "platform/window/automation/Automation.h"
+#include "platform/window/core/WindowPlacement.h"
+#include "platform/window/core/Window.h"
 
 namespace browser_testing {
 
@@ -33,7 +33,6 @@ const char* TopClass()
 
 void BrowserFixture::SetUp()
 {
-    m_pages.Install(m_server);
     m_top = CreateWindowEx(0, TopClass(), "browser test", WS_POPUP | WS_VISIBLE, 40, 40, 640, 480, nullptr, nullptr,
         nullptr, nullptr);
     m_external = TestExternal::Make();

@@ -1,12 +1,14 @@
 #pragma once
 
 // A control in a top-level window of its own, with a recorder, a site and a
-// page-script object attached, and the box's pages served on loopback.
+// page-script object attached; the box's pages come from the services
+// program, a test's own pages from an in-process server.
 
 #include "BrowserTestSupport.h"
-#include "outside/services/BoxPages.h"
 #include "platform/browser/BrowserControl.h"
+#include "tests/support/files/TempFolder.h"
 #include "tests/support/http/LoopbackHttpServer.h"
+#include "tests/support/services/ServicesProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +25,10 @@ public:
     // A control over `rect` of the top-level window, hosted like the main
     // one (its own recorder and site) when `recorder` is given.
     HWND MakeControl(RECT rect, ComPtr<EventRecorder>* recorder = nullptr, ComPtr<TestSite>* site = nullptr);
+    // A test's own page.
     std::string Url(const std::string& path) const { return m_server.Url(path); }
-    std::string Page(const std::string& name) const { return Url("/Pages/" + name); }
+    // One of the box's pages.
+    std::string Page(const std::string& name) const { return m_services.Url("/Pages/" + name); }
     void Navigate(const std::string& url);
     void Navigate(HWND control, const std::string& url);
     // Navigates and pumps until the page's DocumentComplete (or a
@@ -35,8 +39,9 @@ public:
     bool ClickElement(const std::string& id);
     std::string Text() const { return platform::browser::PageTextForTesting(m_control); }
 
+    testsupport::TempFolder m_journal;
+    testsupport::ServicesProcess m_services { TRAVIK_BROWSER_DATA, m_journal.Native() };
     testsupport::LoopbackHttpServer m_server;
-    outside::BoxPages m_pages { TRAVIK_BOX_PAGES_FOLDER };
     HWND m_top = nullptr;
     HWND m_control = nullptr;
     ComPtr<IWebBrowser2> m_browser;

@@ -2,7 +2,7 @@
 
 #include "platform/base/Utf.h"
 #include "platform/browser/HtmlDomInterfaces.h"
-#include "platform/window/Automation.h"
+#include "platform/window/automation/Automation.h"
 
 #include <thread>
 

@@ -7,7 +7,7 @@
 #include "platform/browser/ComPtr.h"
 #include "platform/browser/DocHostInterfaces.h"
 #include "platform/browser/WebBrowserInterfaces.h"
-#include "platform/window/Messaging.h"
+#include "platform/window/core/Messaging.h"
 
 #include <atomic>
 #include <chrono>

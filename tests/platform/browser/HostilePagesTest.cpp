@@ -4,7 +4,7 @@
 #include "BrowserFixture.h"
 
 #include "platform/browser/PageResources.h"
-#include "platform/window/Automation.h"
+#include "platform/window/automation/Automation.h"
 #include "platform/gfx/PngWriter.h"
 #include "platform/gfx/Surface.h"
 #include "tests/support/files/TempFolder.h"

@@ -4,10 +4,10 @@
 
 #include "BrowserFixture.h"
 
-#include "platform/window/Automation.h"
-#include "platform/window/Geometry.h"
-#include "platform/window/Input.h"
-#include "platform/window/Window.h"
+#include "platform/window/automation/Automation.h"
+#include "platform/window/core/WindowPlacement.h"
+#include "platform/window/input/Input.h"
+#include "platform/window/core/Window.h"
 
 using namespace browser_testing;
 using namespace platform::browser;

@@ -3,9 +3,11 @@
 
 #include "BrowserFixture.h"
 
-#include "platform/window/Automation.h"
+#include "platform/window/automation/Automation.h"
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 using namespace browser_testing;
 using namespace platform::browser;
@@ -13,6 +15,23 @@ using namespace platform::browser;
 namespace {
 
 class PageModels : public BrowserFixture {
+protected:
+    // The box's pages served by the in-process server too, so that the
+    // requests can be counted.
+    void ServeBoxPagesInProcess()
+    {
+        m_server.Fallback([](const testsupport::HttpRequest& request) {
+            const std::string path = request.path.substr(0, request.path.find('?'));
+            std::ifstream in(std::string(TRAVIK_BROWSER_DATA) + path, std::ios::binary);
+            if (!in || path.find("..") != std::string::npos)
+                return testsupport::HttpReply::Status(404, "Not Found");
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            testsupport::HttpReply reply;
+            reply.body = bytes.str();
+            return reply;
+        });
+    }
 };
 
 } // namespace
@@ -144,7 +163,9 @@ TEST_F(PageModels, AWindowThePageOpensGoesToTheControlTheHostHandsBack)
 TEST_F(PageModels, ALinkIsFollowedThroughBeforeNavigate2AndACancelStopsIt)
 {
     m_recorder->cancelNavigation = [](const std::string& url) { return url.size() > 8 && url.compare(url.size() - 8, 8, ".project") == 0; };
-    ASSERT_TRUE(Load(Page("SpecialLink.html")));
+    // Served in-process, so that the requests can be counted.
+    ServeBoxPagesInProcess();
+    ASSERT_TRUE(Load(Url("/Pages/SpecialLink.html")));
     const size_t requests = m_server.RequestCount();
     ASSERT_TRUE(ClickElement("project"));
     ASSERT_TRUE(WaitFor(m_recorder, "BeforeNavigate2 " + Url("/Pages/Start%7C42%7C7.project")));
@@ -155,6 +176,8 @@ TEST_F(PageModels, ALinkIsFollowedThroughBeforeNavigate2AndACancelStopsIt)
 
 TEST_F(PageModels, HistoryEnablesBackAndForwardAndRefreshReloads)
 {
+    ServeBoxPagesInProcess();
+    auto Page = [this](const std::string& name) { return Url("/Pages/" + name); };
     ASSERT_TRUE(Load(Page("Loads.html")));
     ASSERT_TRUE(Load(Page("GameTools.html")));
     EXPECT_EQ(m_recorder->events, (std::vector<std::string> { "BeforeNavigate2 " + Page("Loads.html"),
@@ -185,10 +208,9 @@ TEST_F(PageModels, HistoryEnablesBackAndForwardAndRefreshReloads)
 
 TEST_F(PageModels, OnlyLoopbackAndResourceAddressesAreFetched)
 {
-    m_server.ClearRequests();
     ASSERT_TRUE(Load("http://192.0.2.1/Pages/Loads.html"));
     EXPECT_TRUE(m_recorder->Saw("NavigateError http://192.0.2.1/Pages/Loads.html " + std::to_string(INET_E_INVALID_URL)));
-    ASSERT_TRUE(Load("http://localhost:" + std::to_string(m_server.Port()) + "/Pages/Loads.html"));
-    EXPECT_TRUE(m_recorder->Saw("DocumentComplete http://localhost:" + std::to_string(m_server.Port()) + "/Pages/Loads.html"));
+    ASSERT_TRUE(Load("http://localhost:" + std::to_string(m_services.Port()) + "/Pages/Loads.html"));
+    EXPECT_TRUE(m_recorder->Saw("DocumentComplete http://localhost:" + std::to_string(m_services.Port()) + "/Pages/Loads.html"));
 }
 
