@@ -57,6 +57,11 @@ CString::CString(const char* text)
 {
 }
 
+CString::CString(const char16_t* wide)
+    : m_text(wide ? platform::FromUtf16(wide) : std::string())
+{
+}
+
 CString::CString(const char* text, int length)
     : m_text(text && length > 0 ? std::string(text, static_cast<size_t>(length)) : std::string())
 {

@@ -21,6 +21,9 @@ public:
     CString() = default;
     CString(const char* text);
     CString(const char* text, int length);
+    // Wide text (UTF-16, up to its 0) converted to the system code page, as
+    // the framework's string takes a wide string; null gives empty.
+    CString(const char16_t* wide);
     CString(char ch, int repeat = 1);
     explicit CString(std::string_view text);
     explicit CString(std::string text);

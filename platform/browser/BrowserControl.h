@@ -45,6 +45,12 @@ HRESULT SetBrowserSite(HWND window, IUnknown* site);
 // The one sink of the control's events (null: none).
 HRESULT SetBrowserEventSink(HWND window, IDispatch* sink);
 
+// Called for every control window when it is made (after its page window)
+// and when it is destroyed, so that the framework's control containment can
+// give it a site and an event sink. One hook per process.
+using ControlHostHook = void (*)(HWND control, bool created);
+void SetControlHostHook(ControlHostHook hook);
+
 // The page window inside a control window; null for another window.
 HWND PageWindowOf(HWND window);
 // The text of the page shown (UTF-8), for tests.

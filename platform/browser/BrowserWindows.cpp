@@ -29,6 +29,7 @@ constexpr UINT kMenuForward = 2;
 constexpr UINT kMenuRefresh = 3;
 
 std::atomic<long long> g_fetchTimeoutMs { 30000 };
+std::atomic<ControlHostHook> g_hostHook { nullptr };
 
 struct Controls {
     std::mutex lock;
@@ -64,6 +65,8 @@ LRESULT ControlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return DefWindowProc(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         control->OnWindowDestroyed();
+        if (ControlHostHook hook = g_hostHook.load())
+            hook(window, false);
         BrowserObject* windowReference = nullptr;
         {
             Controls& controls = AllControls();
@@ -179,6 +182,11 @@ bool BrowserObject::ElementRect(const std::string& id, RECT& rect) const
     return true;
 }
 
+void SetControlHostHook(ControlHostHook hook)
+{
+    g_hostHook = hook;
+}
+
 void SetFetchTimeout(std::chrono::milliseconds timeout)
 {
     g_fetchTimeoutMs = std::max<long long>(1, timeout.count());
@@ -206,8 +214,12 @@ LRESULT BrowserObject::ControlMessage(UINT message, WPARAM wParam, LPARAM lParam
         GetClientRect(m_window, &client);
         m_page = CreateWindowEx(0, kPageWindowClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, client.right, client.bottom,
             m_window, nullptr, nullptr, nullptr);
+        if (m_page == nullptr)
+            return -1;
         LayoutPage();
-        return m_page != nullptr ? 0 : -1;
+        if (ControlHostHook hook = g_hostHook.load())
+            hook(m_window, true);
+        return 0;
     }
     case WM_SIZE:
         LayoutPage();

@@ -1,6 +1,7 @@
 #include "platform/framework/core/CWnd.h"
 
 #include "platform/base/DebugOutput.h"
+#include "platform/framework/browser/EventSinkMap.h"
 #include "platform/framework/core/CFrameWnd.h"
 #include "platform/framework/core/FrameworkWindows.h"
 #include "platform/framework/core/internal/TemporaryObjects.h"
@@ -63,6 +64,18 @@ const MessageMap* CWnd::GetThisMessageMap()
 const MessageMap* CWnd::GetMessageMap() const
 {
     return GetThisMessageMap();
+}
+
+// The root of every event-sink map: no events, no base.
+const EventSinkMap* CWnd::GetThisEventSinkMap()
+{
+    static const EventSinkMap map { nullptr, nullptr, 0 };
+    return &map;
+}
+
+const EventSinkMap* CWnd::GetEventSinkMap() const
+{
+    return GetThisEventSinkMap();
 }
 
 CWnd::CWnd() = default;

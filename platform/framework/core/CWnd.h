@@ -37,6 +37,9 @@
 
 class CDC;
 class CMenu;
+namespace platform::window::framework {
+struct EventSinkMap;
+}
 class CFont;
 class CRgn;
 
@@ -160,6 +163,9 @@ public:
 
     // For the framework's procedure and pre-translation walk.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // The events of hosted controls that the class takes (an event-sink
+    // map, EventSinkMap.h); CWnd takes none.
+    virtual const platform::window::framework::EventSinkMap* GetEventSinkMap() const;
     platform::resources::ModuleState* ModuleState() const { return m_moduleState; }
 
 protected:
@@ -168,6 +174,7 @@ protected:
 
     static const platform::window::framework::MessageMap* GetThisMessageMap();
     virtual const platform::window::framework::MessageMap* GetMessageMap() const;
+    static const platform::window::framework::EventSinkMap* GetThisEventSinkMap();
 
     virtual void PreSubclassWindow();
     virtual void PostNcDestroy();
