@@ -76,8 +76,9 @@ TEST(ComTypes, VariantsReadAsIntegersWhereTheyHaveAReading)
         out.vt = VT_I4;
         out.lVal = 555;
         EXPECT_EQ(VariantChangeType(&out, &c.value, 0, VT_I4), c.result);
-        if (c.result == S_OK)
+        if (c.result == S_OK) {
             EXPECT_EQ(out.lVal, c.number);
+        }
     }
     for (VARIANT* owned : { &text, &hex, &word })
         VariantClear(owned);
