@@ -41,6 +41,14 @@ constexpr size_t kReplyBufferSize = 102'400;
 BOOL CipherPostRequest(const CString& requestText, const CString& url, const CString& keyPart, CString& answer,
     ClearTextTail tail = ClearTextTail::Omit);
 
+// The answer a reply line of the service carries: the line must hold
+// "bingo"; the hex after its first five characters is deciphered under key
+// part + token and must hold the token, after which the rest is the
+// percent-encoded UTF-8 answer. TRUE with the decoded answer; FALSE without
+// the marker (answer untouched) or without the token (answer = the
+// deciphered text, which callers ignore).
+BOOL ReadFormReplyLine(const CString& line, const CString& keyPart, const CString& token, CString& answer);
+
 // The value after "name=" up to the next "&", matched at the start or after
 // an "&" only; empty when the name is absent.
 CString GetReplyField(const CString& answer, const CString& name);

@@ -5,7 +5,11 @@
 
 int GetCommandLineNumber(const CString& prefix)
 {
-    CString line(GetCommandLine());
+    return CommandLineNumberIn(CString(GetCommandLine()), prefix);
+}
+
+int CommandLineNumberIn(const CString& line, const CString& prefix)
+{
     int found = line.Find(prefix);
     int bar = line.Find('|');
     if (found == -1 || bar == -1)

@@ -7,3 +7,6 @@
 // 0 when the prefix is missing, when there is no "|" after it, or when
 // nothing stands between.
 int GetCommandLineNumber(const CString& prefix);
+
+// The same, read from `line`.
+int CommandLineNumberIn(const CString& line, const CString& prefix);

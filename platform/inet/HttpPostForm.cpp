@@ -2,6 +2,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/DebugOutput.h"
+#include "platform/inet/internal/FirstLineReader.h"
 
 #include <curl/curl.h>
 
@@ -69,30 +70,6 @@ struct HeaderListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-// Collects the reply up to its first line end; stops the transfer there.
-struct FirstLineReader {
-    std::string line;
-    bool complete = false;
-    bool tooLong = false;
-
-    static size_t Write(char* data, size_t size, size_t count, void* self)
-    {
-        auto& reader = *static_cast<FirstLineReader*>(self);
-        const std::string_view piece(data, size * count);
-        const size_t end = piece.find('\n');
-        reader.line.append(piece.substr(0, end));
-        if (reader.line.size() > platform::kHttpPostReplyLineLimit) {
-            reader.tooLong = true;
-            return 0;
-        }
-        if (end != std::string_view::npos) {
-            reader.complete = true;
-            return 0;
-        }
-        return piece.size();
-    }
-};
-
 } // namespace
 
 BOOL HttpPostForm(const CString& url, const CString& body, CString& firstLine)
@@ -120,7 +97,7 @@ BOOL HttpPostForm(const CString& url, const CString& body, CString& firstLine)
     }
 
     const std::string target = "http://" + address->host + ":" + std::to_string(address->port) + address->object;
-    FirstLineReader reader;
+    platform::FirstLineReader reader(platform::kHttpPostReplyLineLimit);
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, target.c_str());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http");
@@ -132,7 +109,7 @@ BOOL HttpPostForm(const CString& url, const CString& body, CString& firstLine)
     curl_easy_setopt(handle, CURLOPT_USERAGENT, "Travik");
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, platform::kHttpPostConnectTimeoutMs);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, platform::kHttpPostTotalTimeoutMs);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &FirstLineReader::Write);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &platform::FirstLineReader::Write);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reader);
 
     const CURLcode result = curl_easy_perform(handle);

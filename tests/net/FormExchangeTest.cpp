@@ -125,7 +125,7 @@ TEST_F(FormExchange, LongestTextGoesAndALongerOneIsNeverSent)
 {
     ServeAnswer("code=100");
     CString answer;
-    const std::string longest(51'183, 'x');
+    const std::string longest(kMaxRequestTextLength, 'x');
     ASSERT_TRUE(CipherPostRequest(CString(longest), m_server.Url("/svc").c_str(), kKeyPart.c_str(), answer));
     EXPECT_EQ(m_received.text, longest);
     // "data=", half the token, the hex of token + text + 0 byte in whole
