@@ -1,6 +1,6 @@
 #include "toolpanel/ToolPaths.h"
 
-#include "platform/base/CodePage.h"
+#include "platform/base/GbkText.h"
 
 #include <string_view>
 #include <vector>
@@ -22,7 +22,7 @@ std::vector<std::string_view> Components(std::string_view path)
     size_t start = 0;
     size_t i = 0;
     while (i < path.size()) {
-        if (IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size()) {
+        if (platform::GbkCharLength(path, i) == 2) {
             i += 2;
             continue;
         }

@@ -1,21 +1,9 @@
 #include "xml/XmlEncoding.h"
 
+#include "platform/base/AsciiCase.h"
 #include "xml/internal/XmlTokenizer.h"
 
 namespace {
-
-bool SameNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-        char y = (b[i] >= 'A' && b[i] <= 'Z') ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 bool IsWordStop(char ch)
 {
@@ -27,7 +15,7 @@ std::string CharsetOf(std::string_view content)
 {
     constexpr std::string_view kCharset = "charset";
     for (size_t i = 0; i + kCharset.size() <= content.size(); ++i) {
-        if (!SameNoCase(content.substr(i, kCharset.size()), kCharset))
+        if (!platform::EqualsIgnoringAsciiCase(content.substr(i, kCharset.size()), kCharset))
             continue;
         size_t pos = i + kCharset.size();
         while (pos < content.size() && content[pos] == ' ')
@@ -39,7 +27,7 @@ std::string CharsetOf(std::string_view content)
             ++pos;
         size_t start = pos;
         while (pos < content.size() && !IsWordStop(content[pos]))
-            pos += xml::CharLength(content, pos);
+            pos += platform::GbkCharLength(content, pos);
         return std::string(content.substr(start, pos - start));
     }
     return std::string();
@@ -68,23 +56,23 @@ std::string GetDeclaredEncoding(std::string_view head)
         size_t start = tokenizer.NodeStart();
         size_t end = start + tokenizer.NodeLength();
         bool found = false;
-        if (kind == XmlNodeKind::ProcessingInstruction && SameNoCase(tokenizer.Name(), "xml"))
+        if (kind == XmlNodeKind::ProcessingInstruction && platform::EqualsIgnoringAsciiCase(tokenizer.Name(), "xml"))
             return std::string(AttributeValue(head, start + 2, end, "encoding", found));
-        if (kind == XmlNodeKind::EndTag && SameNoCase(tokenizer.Name(), "head"))
+        if (kind == XmlNodeKind::EndTag && platform::EqualsIgnoringAsciiCase(tokenizer.Name(), "head"))
             return std::string();
         if (kind != XmlNodeKind::StartTag)
             continue;
         if (!sawStartTag) {
             sawStartTag = true;
-            htmlMode = SameNoCase(tokenizer.Name(), "html");
+            htmlMode = platform::EqualsIgnoringAsciiCase(tokenizer.Name(), "html");
             if (!htmlMode)
                 return std::string();
             continue;
         }
-        if (!SameNoCase(tokenizer.Name(), "meta"))
+        if (!platform::EqualsIgnoringAsciiCase(tokenizer.Name(), "meta"))
             continue;
         std::string_view equiv = AttributeValue(head, start + 1, end, "http-equiv", found);
-        if (!found || !SameNoCase(equiv, "Content-Type"))
+        if (!found || !platform::EqualsIgnoringAsciiCase(equiv, "Content-Type"))
             continue;
         std::string_view content = AttributeValue(head, start + 1, end, "content", found);
         return found ? CharsetOf(content) : std::string();

@@ -1,5 +1,6 @@
 #include "xml/XmlEncoding.h"
 
+#include "platform/base/AsciiCase.h"
 #include "platform/base/CodePage.h"
 
 #include <set>
@@ -135,12 +136,7 @@ int CodePageFromEncodingName(std::string_view name)
         return kUtf32Mark;
     if (name.size() > 99)
         return kUnknownCodePage;
-    std::string lowered(name);
-    for (char& ch : lowered) {
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
-    }
-    auto found = NameTable().find(lowered);
+    auto found = NameTable().find(platform::AsciiLowered(name));
     return found == NameTable().end() ? kUnknownCodePage : found->second;
 }
 

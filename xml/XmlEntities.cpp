@@ -1,5 +1,7 @@
 #include "xml/XmlEscape.h"
 
+#include "platform/base/AsciiCase.h"
+
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -62,16 +64,6 @@ constexpr Entity kEntities[] = {
     { "diams", 9830 },
 };
 
-std::string Folded(std::string_view name)
-{
-    std::string folded(name);
-    for (char& ch : folded) {
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
-    }
-    return folded;
-}
-
 // Names by their folded spelling; a folded spelling that two names share
 // lists both.
 const std::unordered_map<std::string, std::vector<const Entity*>>& EntitiesByFoldedName()
@@ -79,7 +71,7 @@ const std::unordered_map<std::string, std::vector<const Entity*>>& EntitiesByFol
     static const auto* table = [] {
         auto* built = new std::unordered_map<std::string, std::vector<const Entity*>>;
         for (const auto& entity : kEntities)
-            (*built)[Folded(entity.name)].push_back(&entity);
+            (*built)[platform::AsciiLowered(entity.name)].push_back(&entity);
         return built;
     }();
     return *table;
@@ -92,7 +84,7 @@ namespace xml {
 char32_t LookupEntity(std::string_view name)
 {
     const auto& table = EntitiesByFoldedName();
-    std::string folded = Folded(name);
+    std::string folded = platform::AsciiLowered(name);
     auto found = table.find(folded);
     if (found == table.end())
         return 0;

@@ -55,7 +55,7 @@ std::string EscapeXmlText(std::string_view text)
     std::string out;
     out.reserve(text.size() + text.size() / 10 + 7);
     for (size_t i = 0; i < text.size();) {
-        size_t length = CharLength(text, i);
+        size_t length = platform::GbkCharLength(text, i);
         if (length == 1) {
             switch (text[i]) {
             case '<':
@@ -90,7 +90,7 @@ std::string UnescapeXmlText(std::string_view text)
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         if (text[i] != '&') {
-            size_t length = CharLength(text, i);
+            size_t length = platform::GbkCharLength(text, i);
             out.append(text.substr(i, length));
             i += length;
             continue;

@@ -44,7 +44,7 @@ private:
     {
         size_t start = m_pos;
         while (m_pos < m_path.size() && std::string_view(" =/[]").find(m_path[m_pos]) == std::string_view::npos)
-            m_pos += xml::CharLength(m_path, m_pos);
+            m_pos += platform::GbkCharLength(m_path, m_pos);
         if (!m_haveFirst) {
             m_haveFirst = true;
             m_firstStart = start;

@@ -174,13 +174,10 @@ CString CBlowfishCipher::EncipherToHex(const BYTE* bytes, size_t length, int mod
     auto* data = reinterpret_cast<BYTE*>(buffer.data());
     Encipher(data, data, padded, mode);
 
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string hex;
     hex.reserve(padded * 2);
-    for (BYTE byte : std::string_view(buffer)) {
-        hex += kDigits[byte >> 4];
-        hex += kDigits[byte & 0xF];
-    }
+    for (BYTE byte : std::string_view(buffer))
+        platform::AppendHexByte(hex, byte);
     return CString(std::move(hex));
 }
 

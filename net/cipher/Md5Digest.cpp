@@ -1,5 +1,7 @@
 #include "net/cipher/Md5Digest.h"
 
+#include "platform/base/HexDigit.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -87,13 +89,10 @@ CString CMd5Digest::HexDigest()
 
 CString CMd5Digest::BytesToHex(const BYTE* bytes, size_t length)
 {
-    static constexpr char kDigits[] = "0123456789abcdef";
     std::string hex;
     hex.reserve(length * 2);
-    for (size_t i = 0; i < length; ++i) {
-        hex += kDigits[bytes[i] >> 4];
-        hex += kDigits[bytes[i] & 0xF];
-    }
+    for (size_t i = 0; i < length; ++i)
+        platform::AppendHexByte(hex, bytes[i], platform::HexLetters::Lower);
     return CString(std::move(hex));
 }
 

@@ -4,6 +4,7 @@
 #include "net/download/HttpDownload.h"
 
 #include "net/download/internal/ResponseHead.h"
+#include "platform/base/AsciiCase.h"
 #include "platform/base/Clock.h"
 
 #include <algorithm>
@@ -31,13 +32,6 @@ std::size_t SchemePrefixLength(std::string_view text)
     while (i < text.size() && IsSchemeChar(text[i]))
         ++i;
     return text.substr(i, 3) == "://" ? i + 3 : 0;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
 }
 
 std::string_view TrimmedView(std::string_view text)
@@ -88,7 +82,7 @@ BOOL CHttpDownload::SplitUrl(const CString& url, CString& host, CString& path, i
     port = 0;
     std::string_view text = TrimmedView(url.view());
     std::size_t schemeEnd = text.find("://");
-    if (schemeEnd == std::string_view::npos || !EqualsNoCase(text.substr(0, schemeEnd + 3), kHttpScheme))
+    if (schemeEnd == std::string_view::npos || !platform::EqualsIgnoringAsciiCase(text.substr(0, schemeEnd + 3), kHttpScheme))
         return FALSE;
     std::string_view rest = text.substr(schemeEnd + 3);
     std::size_t slash = rest.find('/');
@@ -134,7 +128,7 @@ int CHttpDownload::FollowLocation(const CString& received)
     CString location = received;
     if (std::size_t scheme = SchemePrefixLength(location.view())) {
         // Only plain HTTP is followed; any other scheme is no place to go.
-        if (!EqualsNoCase(location.view().substr(0, scheme), kHttpScheme))
+        if (!platform::EqualsIgnoringAsciiCase(location.view().substr(0, scheme), kHttpScheme))
             return RESPONSE_HTTP;
         return SetCurrentUrl(location) ? RESPONSE_REDIRECT : RESPONSE_HTTP;
     }
@@ -216,8 +210,7 @@ std::time_t CHttpDownload::ParseHttpDate(const CString& text) const
     };
 
     int day = static_cast<int>(DecimalValue(part(date, 0, 2)));
-    std::string monthText(part(date, 3, 3));
-    std::transform(monthText.begin(), monthText.end(), monthText.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    std::string monthText = platform::AsciiLowered(part(date, 3, 3));
     auto month = std::find(kMonths.begin(), kMonths.end(), monthText);
     int monthNumber = month == kMonths.end() ? 1 : static_cast<int>(month - kMonths.begin()) + 1;
 

@@ -1,6 +1,6 @@
 #include "net/helpers/SplitText.h"
 
-#include "platform/base/CodePage.h"
+#include "platform/base/GbkText.h"
 
 #include <cerrno>
 #include <climits>
@@ -29,7 +29,7 @@ void SplitString(const CString& text, std::vector<CString>& pieces, const CStrin
             i += sep.size();
             start = i;
         } else {
-            i += IsDBCSLeadByte(static_cast<BYTE>(all[i])) && i + 1 < all.size() ? 2 : 1;
+            i += platform::GbkCharLength(all, i);
         }
     }
     pieces.emplace_back(all.substr(start));

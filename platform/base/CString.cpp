@@ -1,6 +1,8 @@
 #include "platform/base/CString.h"
 
+#include "platform/base/AsciiCase.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/GbkText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,35 +13,20 @@ namespace {
 
 constexpr const char* kWhiteSpace = " \t\r\n\v\f";
 
-// Length in bytes of the character starting at `index`; a lead byte in the
-// last position is a character of its own.
-size_t CharLength(std::string_view text, size_t index)
-{
-    if (IsDBCSLeadByte(static_cast<BYTE>(text[index])) && index + 1 < text.size())
-        return 2;
-    return 1;
-}
+using platform::AsciiLower;
+using platform::AsciiUpper;
+using platform::GbkCharLength;
 
 bool InSet(std::string_view set, std::string_view text, size_t index, size_t length)
 {
     if (length == 1)
         return set.find(text[index]) != std::string_view::npos;
     // A double-byte character is in the set when the set holds the same two bytes at a character boundary.
-    for (size_t i = 0; i < set.size(); i += CharLength(set, i)) {
-        if (CharLength(set, i) == length && set.compare(i, length, text.substr(index, length)) == 0)
+    for (size_t i = 0; i < set.size(); i += GbkCharLength(set, i)) {
+        if (GbkCharLength(set, i) == length && set.compare(i, length, text.substr(index, length)) == 0)
             return true;
     }
     return false;
-}
-
-char AsciiLower(char ch)
-{
-    return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
-}
-
-char AsciiUpper(char ch)
-{
-    return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
 }
 
 } // namespace
@@ -48,7 +35,7 @@ bool IsCharBoundary(std::string_view text, size_t index)
 {
     size_t i = 0;
     while (i < index && i < text.size())
-        i += CharLength(text, i);
+        i += GbkCharLength(text, i);
     return i == index;
 }
 
@@ -156,8 +143,8 @@ CString CString::SpanIncluding(const char* set) const
 {
     std::string_view chars = set ? set : "";
     size_t i = 0;
-    while (i < m_text.size() && InSet(chars, m_text, i, CharLength(m_text, i)))
-        i += CharLength(m_text, i);
+    while (i < m_text.size() && InSet(chars, m_text, i, GbkCharLength(m_text, i)))
+        i += GbkCharLength(m_text, i);
     return CString(m_text.substr(0, i));
 }
 
@@ -165,8 +152,8 @@ CString CString::SpanExcluding(const char* set) const
 {
     std::string_view chars = set ? set : "";
     size_t i = 0;
-    while (i < m_text.size() && !InSet(chars, m_text, i, CharLength(m_text, i)))
-        i += CharLength(m_text, i);
+    while (i < m_text.size() && !InSet(chars, m_text, i, GbkCharLength(m_text, i)))
+        i += GbkCharLength(m_text, i);
     return CString(m_text.substr(0, i));
 }
 
@@ -174,8 +161,8 @@ int CString::Find(char ch, int start) const
 {
     if (start < 0)
         start = 0;
-    for (size_t i = 0; i < m_text.size(); i += CharLength(m_text, i)) {
-        if (i >= static_cast<size_t>(start) && CharLength(m_text, i) == 1 && m_text[i] == ch)
+    for (size_t i = 0; i < m_text.size(); i += GbkCharLength(m_text, i)) {
+        if (i >= static_cast<size_t>(start) && GbkCharLength(m_text, i) == 1 && m_text[i] == ch)
             return static_cast<int>(i);
     }
     return -1;
@@ -188,7 +175,7 @@ int CString::Find(const char* text, int start) const
         start = 0;
     if (static_cast<size_t>(start) > m_text.size())
         return -1;
-    for (size_t i = 0; i <= m_text.size(); i += (i < m_text.size() ? CharLength(m_text, i) : 1)) {
+    for (size_t i = 0; i <= m_text.size(); i += (i < m_text.size() ? GbkCharLength(m_text, i) : 1)) {
         if (i >= static_cast<size_t>(start) && m_text.compare(i, needle.size(), needle) == 0 && i + needle.size() <= m_text.size())
             return static_cast<int>(i);
     }
@@ -198,8 +185,8 @@ int CString::Find(const char* text, int start) const
 int CString::ReverseFind(char ch) const
 {
     int found = -1;
-    for (size_t i = 0; i < m_text.size(); i += CharLength(m_text, i)) {
-        if (CharLength(m_text, i) == 1 && m_text[i] == ch)
+    for (size_t i = 0; i < m_text.size(); i += GbkCharLength(m_text, i)) {
+        if (GbkCharLength(m_text, i) == 1 && m_text[i] == ch)
             found = static_cast<int>(i);
     }
     return found;
@@ -208,8 +195,8 @@ int CString::ReverseFind(char ch) const
 int CString::FindOneOf(const char* set) const
 {
     std::string_view chars = set ? set : "";
-    for (size_t i = 0; i < m_text.size(); i += CharLength(m_text, i)) {
-        if (InSet(chars, m_text, i, CharLength(m_text, i)))
+    for (size_t i = 0; i < m_text.size(); i += GbkCharLength(m_text, i)) {
+        if (InSet(chars, m_text, i, GbkCharLength(m_text, i)))
             return static_cast<int>(i);
     }
     return -1;
@@ -218,8 +205,8 @@ int CString::FindOneOf(const char* set) const
 int CString::Replace(char from, char to)
 {
     int count = 0;
-    for (size_t i = 0; i < m_text.size(); i += CharLength(m_text, i)) {
-        if (CharLength(m_text, i) == 1 && m_text[i] == from) {
+    for (size_t i = 0; i < m_text.size(); i += GbkCharLength(m_text, i)) {
+        if (GbkCharLength(m_text, i) == 1 && m_text[i] == from) {
             m_text[i] = to;
             ++count;
         }
@@ -243,7 +230,7 @@ int CString::Replace(const char* from, const char* to)
             ++count;
             continue;
         }
-        size_t length = CharLength(m_text, i);
+        size_t length = GbkCharLength(m_text, i);
         result.append(m_text, i, length);
         i += length;
     }
@@ -257,7 +244,7 @@ int CString::Remove(char ch)
     std::string result;
     int count = 0;
     for (size_t i = 0; i < m_text.size();) {
-        size_t length = CharLength(m_text, i);
+        size_t length = GbkCharLength(m_text, i);
         if (length == 1 && m_text[i] == ch)
             ++count;
         else
@@ -293,8 +280,8 @@ int CString::Delete(int index, int count)
 
 CString& CString::MakeLower()
 {
-    for (size_t i = 0; i < m_text.size(); i += CharLength(m_text, i)) {
-        if (CharLength(m_text, i) == 1)
+    for (size_t i = 0; i < m_text.size(); i += GbkCharLength(m_text, i)) {
+        if (GbkCharLength(m_text, i) == 1)
             m_text[i] = AsciiLower(m_text[i]);
     }
     return *this;
@@ -302,8 +289,8 @@ CString& CString::MakeLower()
 
 CString& CString::MakeUpper()
 {
-    for (size_t i = 0; i < m_text.size(); i += CharLength(m_text, i)) {
-        if (CharLength(m_text, i) == 1)
+    for (size_t i = 0; i < m_text.size(); i += GbkCharLength(m_text, i)) {
+        if (GbkCharLength(m_text, i) == 1)
             m_text[i] = AsciiUpper(m_text[i]);
     }
     return *this;
@@ -314,8 +301,8 @@ CString& CString::MakeReverse()
     // Characters, not bytes, are reversed, so double-byte characters stay whole.
     std::vector<std::string_view> chars;
     std::string_view text = m_text;
-    for (size_t i = 0; i < text.size(); i += CharLength(text, i))
-        chars.push_back(text.substr(i, CharLength(text, i)));
+    for (size_t i = 0; i < text.size(); i += GbkCharLength(text, i))
+        chars.push_back(text.substr(i, GbkCharLength(text, i)));
     std::string result;
     result.reserve(m_text.size());
     for (auto it = chars.rbegin(); it != chars.rend(); ++it)
@@ -354,8 +341,8 @@ CString& CString::TrimLeft(const char* set)
 {
     std::string_view chars = set ? set : "";
     size_t i = 0;
-    while (i < m_text.size() && InSet(chars, m_text, i, CharLength(m_text, i)))
-        i += CharLength(m_text, i);
+    while (i < m_text.size() && InSet(chars, m_text, i, GbkCharLength(m_text, i)))
+        i += GbkCharLength(m_text, i);
     m_text.erase(0, i);
     return *this;
 }
@@ -376,8 +363,8 @@ CString& CString::TrimRight(const char* set)
     std::string_view chars = set ? set : "";
     // The end of the last character that is not in the set.
     size_t keep = 0;
-    for (size_t i = 0; i < m_text.size(); i += CharLength(m_text, i)) {
-        size_t length = CharLength(m_text, i);
+    for (size_t i = 0; i < m_text.size(); i += GbkCharLength(m_text, i)) {
+        size_t length = GbkCharLength(m_text, i);
         if (!InSet(chars, m_text, i, length))
             keep = i + length;
     }
@@ -393,15 +380,15 @@ CString CString::Tokenize(const char* delims, int& start) const
         return CString();
     }
     size_t i = static_cast<size_t>(start);
-    while (i < m_text.size() && InSet(set, m_text, i, CharLength(m_text, i)))
-        i += CharLength(m_text, i);
+    while (i < m_text.size() && InSet(set, m_text, i, GbkCharLength(m_text, i)))
+        i += GbkCharLength(m_text, i);
     if (i >= m_text.size()) {
         start = -1;
         return CString();
     }
     size_t end = i;
-    while (end < m_text.size() && !InSet(set, m_text, end, CharLength(m_text, end)))
-        end += CharLength(m_text, end);
+    while (end < m_text.size() && !InSet(set, m_text, end, GbkCharLength(m_text, end)))
+        end += GbkCharLength(m_text, end);
     start = static_cast<int>(std::min(end + 1, m_text.size()));
     return CString(m_text.substr(i, end - i));
 }

@@ -1,5 +1,6 @@
 #include "platform/base/CodePage.h"
 
+#include "platform/base/GbkText.h"
 #include "platform/base/LastError.h"
 #include "platform/base/Utf.h"
 
@@ -211,7 +212,7 @@ UINT GetACP()
 
 BOOL IsDBCSLeadByte(BYTE ch)
 {
-    return ch >= 0x81 && ch <= 0xFE;
+    return platform::IsGbkLeadByte(ch);
 }
 
 BOOL IsDBCSLeadByteEx(UINT codePage, BYTE ch)

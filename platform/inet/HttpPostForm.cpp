@@ -1,12 +1,12 @@
 #include "platform/inet/HttpPostForm.h"
 
+#include "platform/base/AsciiCase.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/DebugOutput.h"
 #include "platform/inet/internal/FirstLineReader.h"
 
 #include <curl/curl.h>
 
-#include <cctype>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,12 +25,8 @@ struct ServerAddress {
 std::optional<ServerAddress> SplitUrl(std::string_view url)
 {
     constexpr std::string_view kScheme = "http://";
-    if (url.size() < kScheme.size())
+    if (!platform::StartsWithIgnoringAsciiCase(url, kScheme))
         return std::nullopt;
-    for (size_t i = 0; i < kScheme.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i])
-            return std::nullopt;
-    }
     url.remove_prefix(kScheme.size());
     const size_t slash = url.find('/');
     const std::string_view authority = url.substr(0, slash);

@@ -1,5 +1,6 @@
 #include "platform/resources/Resources.h"
 
+#include "platform/base/AsciiCase.h"
 #include "platform/base/CString.h"
 #include "platform/gfx/GdiHandleTable.h"
 #include "platform/gfx/ImageDecoder.h"
@@ -26,11 +27,8 @@ std::string Key(LPCSTR name)
         return {};
     if (IS_INTRESOURCE(name))
         return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name));
-    std::string key(name);
     // "#123" names an integer resource as text.
-    for (char& ch : key)
-        ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
-    return key;
+    return platform::AsciiUppered(name);
 }
 
 ModuleState* StateFor(HMODULE module)

@@ -1,6 +1,6 @@
 #include "xml/internal/XmlTokenizer.h"
 
-#include "platform/base/CodePage.h"
+#include "platform/base/AsciiCase.h"
 
 namespace {
 
@@ -39,21 +39,9 @@ bool IsAttributeNameStop(char ch)
     return ch == '=' || ch == '>' || ch == '/' || ch == '?' || xml::IsXmlSpace(ch);
 }
 
-char AsciiLower(char ch)
-{
-    return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
-}
-
 } // namespace
 
 namespace xml {
-
-size_t CharLength(std::string_view text, size_t index)
-{
-    if (IsDBCSLeadByte(static_cast<BYTE>(text[index])) && index + 1 < text.size())
-        return 2;
-    return 1;
-}
 
 bool MatchName(std::string_view token, std::string_view name, XmlNameCase nameCase)
 {
@@ -63,8 +51,8 @@ bool MatchName(std::string_view token, std::string_view name, XmlNameCase nameCa
         char a = token[i];
         char b = name[i];
         if (nameCase == XmlNameCase::IgnoreAscii) {
-            a = AsciiLower(a);
-            b = AsciiLower(b);
+            a = platform::AsciiLower(a);
+            b = platform::AsciiLower(b);
         }
         if (a != b)
             return false;
@@ -113,17 +101,17 @@ XmlAttributeMatch FindAttribute(std::string_view text, size_t begin, size_t end,
         if (IsQuote(ch)) {
             valueStart = ++pos;
             while (pos < end && tag[pos] != ch)
-                pos += CharLength(tag, pos);
+                pos += platform::GbkCharLength(tag, pos);
             valueEnd = pos;
             if (pos < end)
                 ++pos;
         } else if (expectValue) {
             while (pos < end && !IsXmlSpace(tag[pos]) && tag[pos] != '>')
-                pos += CharLength(tag, pos);
+                pos += platform::GbkCharLength(tag, pos);
             valueEnd = pos;
         } else {
             while (pos < end && !IsAttributeNameStop(tag[pos]))
-                pos += CharLength(tag, pos);
+                pos += platform::GbkCharLength(tag, pos);
             valueEnd = pos;
         }
         if (expectValue) {
@@ -160,9 +148,9 @@ std::string_view ReadTagName(std::string_view text, size_t start, size_t end)
         ++pos;
     size_t nameStart = pos;
     if (pos < tag.size())
-        pos += CharLength(tag, pos);
+        pos += platform::GbkCharLength(tag, pos);
     while (pos < tag.size() && !IsTagNameStop(tag[pos]))
-        pos += CharLength(tag, pos);
+        pos += platform::GbkCharLength(tag, pos);
     return tag.substr(nameStart, std::min(pos, tag.size()) - nameStart);
 }
 
@@ -253,7 +241,7 @@ XmlNodeKind CXmlTokenizer::StartOrEndTag(bool isEnd)
     enum class Before { Name, Space, ClosingQuote, Token } before = Before::Name;
     bool slashEndsTag = false;
     while (pos < m_text.size()) {
-        size_t length = xml::CharLength(m_text, pos);
+        size_t length = platform::GbkCharLength(m_text, pos);
         char ch = m_text[pos];
         if (length == 2) {
             before = Before::Token;
@@ -312,7 +300,7 @@ bool CXmlTokenizer::SkipNested(size_t& pos, std::string_view terminator)
     char last = 0;
     char beforeLast = 0;
     while (pos < m_text.size()) {
-        size_t length = xml::CharLength(m_text, pos);
+        size_t length = platform::GbkCharLength(m_text, pos);
         char ch = length == 1 ? m_text[pos] : 0;
         if (ch == '>') {
             bool complete = terminator.size() == 1 || (terminator.size() == 2 && last == terminator[0])

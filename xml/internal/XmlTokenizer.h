@@ -6,6 +6,7 @@
 // character of its own), so trail bytes never count as markup. Every scan
 // stops at the end of the text. Not thread-safe; one per parse.
 
+#include "platform/base/GbkText.h"
 #include "xml/XmlTypes.h"
 
 #include <array>
@@ -39,9 +40,6 @@ inline bool IsXmlSpace(char ch)
 {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
 }
-
-// Length of the character at `index` (1 or 2).
-size_t CharLength(std::string_view text, size_t index);
 
 // True when `token` is `name` up to the end of `name` or up to one of
 // " =/[]" in it.
@@ -92,7 +90,7 @@ private:
     XmlNodeKind Recover(size_t from);
     XmlNodeKind Unterminated(const char* type);
     void AddResult(const char* name, const char* type);
-    size_t Step(size_t pos) const { return pos + xml::CharLength(m_text, pos); }
+    size_t Step(size_t pos) const { return pos + platform::GbkCharLength(m_text, pos); }
 
     std::string_view m_text;
     size_t m_pos = 0;

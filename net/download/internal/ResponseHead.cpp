@@ -1,5 +1,7 @@
 #include "net/download/internal/ResponseHead.h"
 
+#include "platform/base/AsciiCase.h"
+
 #include <string>
 
 namespace {
@@ -51,9 +53,7 @@ std::size_t FindHeaderValue(std::string_view lowerHead, std::string_view name, s
 
 std::int64_t ContentRangeStart(std::string_view head)
 {
-    std::string lower(head);
-    for (char& ch : lower)
-        ch = (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+    std::string lower = platform::AsciiLowered(head);
     std::string_view value;
     if (FindHeaderValue(lower, "content-range:", value) == std::string_view::npos)
         return -1;

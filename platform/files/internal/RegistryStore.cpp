@@ -1,6 +1,6 @@
 #include "platform/files/internal/RegistryStore.h"
 
-#include "platform/base/CodePage.h"
+#include "platform/base/GbkText.h"
 #include "platform/base/HexDigit.h"
 #include "platform/base/LastError.h"
 #include "platform/base/PrivateFolder.h"
@@ -38,19 +38,16 @@ bool NeedsEscape(unsigned char byte)
 
 std::string Encode(std::string_view bytes)
 {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string text;
     for (size_t i = 0; i < bytes.size(); ++i) {
-        auto byte = static_cast<unsigned char>(bytes[i]);
         // Both bytes of a double-byte character, so that case folding of the
         // stored text never touches a trail byte.
-        bool pair = IsDBCSLeadByte(byte) && i + 1 < bytes.size();
+        bool pair = GbkCharLength(bytes, i) == 2;
         for (size_t j = i; j <= (pair ? i + 1 : i); ++j) {
             auto b = static_cast<unsigned char>(bytes[j]);
             if (NeedsEscape(b) || pair) {
                 text += '%';
-                text += kHex[b >> 4];
-                text += kHex[b & 0xF];
+                AppendHexByte(text, b);
             } else {
                 text += static_cast<char>(b);
             }

@@ -1,10 +1,10 @@
 #include "platform/kernel/internal/NamedObject.h"
 
+#include "platform/base/HexDigit.h"
 #include "platform/base/LastError.h"
 #include "platform/base/PrivateFolder.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -77,9 +77,8 @@ std::string NamedObjectFileName(NamedKind kind, std::string_view name)
         if (KeepChar(byte)) {
             fileName += ch;
         } else {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
-            fileName += escaped;
+            fileName += '%';
+            AppendHexByte(fileName, byte);
         }
     }
     if (fileName.size() > kLongestFileName)

@@ -1,10 +1,10 @@
 #include "platform/resources/compiler/Manifest.h"
 
+#include "platform/base/AsciiCase.h"
 #include "platform/resources/compiler/DialogScript.h"
 #include "platform/resources/compiler/GbkText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -26,13 +26,6 @@ std::optional<std::uint32_t> SixteenBitId(const std::string& text)
     return static_cast<std::uint32_t>(std::stoul(text));
 }
 
-std::string Upper(std::string text)
-{
-    for (char& ch : text)
-        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return text;
-}
-
 // The standard types are keywords in upper case; any other spelling is a
 // custom type ("Bitmap" is not RT_BITMAP).
 std::string TypeKey(const std::string& type)
@@ -43,7 +36,7 @@ std::string TypeKey(const std::string& type)
         return "#2";
     if (type == "ICON")
         return "#14";
-    return IsNumber(type) ? "#" + type : Upper(type);
+    return IsNumber(type) ? "#" + type : platform::AsciiUppered(type);
 }
 
 std::string Unescape(const std::string& text)
@@ -114,7 +107,7 @@ private:
         m_manifest.inputs.push_back(file);
         if (type == "DIALOG")
             return AddDialog(name, file, *bytes);
-        m_manifest.resources.push_back({ TypeKey(type), IsNumber(name) ? "#" + name : Upper(name), std::move(*bytes) });
+        m_manifest.resources.push_back({ TypeKey(type), IsNumber(name) ? "#" + name : platform::AsciiUppered(name), std::move(*bytes) });
         return true;
     }
 

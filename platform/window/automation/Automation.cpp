@@ -1,5 +1,6 @@
 #include "platform/window/automation/Automation.h"
 
+#include "platform/base/GbkText.h"
 #include "platform/gfx/GdiHandleTable.h"
 #include "platform/gfx/PngWriter.h"
 #include "platform/gfx/Surface.h"
@@ -136,7 +137,7 @@ bool TypeText(const std::string& gbkText)
     for (size_t i = 0; i < gbkText.size(); ++i) {
         auto lead = static_cast<unsigned char>(gbkText[i]);
         WPARAM code = lead;
-        if (lead >= 0x81 && i + 1 < gbkText.size()) {
+        if (platform::GbkCharLength(gbkText, i) == 2) {
             code = (static_cast<WPARAM>(lead) << 8) | static_cast<unsigned char>(gbkText[i + 1]);
             ++i;
         }

@@ -4,6 +4,7 @@
 
 #include "platform/window/input/Input.h"
 
+#include "platform/base/AsciiCase.h"
 #include "platform/base/Clock.h"
 #include "platform/gfx/GdiHandleTable.h"
 #include "platform/window/core/internal/QueueSources.h"
@@ -325,7 +326,7 @@ std::string CharactersOfKey(UINT key, LPARAM lParam)
     }
     bool shift = KeyDown(VK_SHIFT);
     if (key >= 'A' && key <= 'Z')
-        return std::string(1, static_cast<char>(shift ? key : key - 'A' + 'a'));
+        return std::string(1, shift ? static_cast<char>(key) : platform::AsciiLower(static_cast<char>(key)));
     if (key >= '0' && key <= '9' && !shift)
         return std::string(1, static_cast<char>(key));
     switch (key) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace testing_windows;
 namespace automation = platform::window::automation;
 
@@ -145,6 +147,33 @@ TEST_F(Input, FocusChangesAreSynchronousPairs)
     SetFocus(m_round);
     ShowWindow(m_round, SW_HIDE);
     EXPECT_EQ(GetFocus(), m_top);
+}
+
+TEST_F(Input, TypedTextSendsOneKeyPerGbkCharacter)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<WORD> codes;
+    } const cases[] = {
+        { "single bytes", "ab", { 'a', 'b' } },
+        { "a double-byte character", "a\xC4\xE3", { 'a', 0xC4E3 } },
+        { "a lead byte at the end", "a\xC4", { 'a', 0xC4 } },
+        { "0xFF is no lead byte", "\xFF" "A", { 0xFF, 'A' } },
+    };
+    SetFocus(m_top);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearSeen();
+        ASSERT_TRUE(automation::TypeText(c.text));
+        automation::PumpUntilIdle();
+        std::vector<WORD> codes;
+        for (const Seen& seen : SeenBy(m_top, WM_KEYDOWN)) {
+            EXPECT_EQ(seen.wParam, static_cast<WPARAM>(VK_PACKET));
+            codes.push_back(HIWORD(static_cast<DWORD>(seen.lParam)));
+        }
+        EXPECT_EQ(codes, c.codes);
+    }
 }
 
 TEST_F(Input, WheelGoesToTheFocusAndOnToItsParent)

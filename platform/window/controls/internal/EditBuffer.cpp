@@ -1,22 +1,17 @@
 #include "platform/window/controls/internal/EditBuffer.h"
 
+#include "platform/base/GbkText.h"
+
 #include <algorithm>
 
 namespace platform::window {
 
 namespace {
 
-bool IsLead(unsigned char byte)
-{
-    return byte >= 0x81 && byte <= 0xFE;
-}
-
 // The byte after `at` where the character starting at `at` ends.
 size_t CharacterEnd(const std::string& text, size_t at)
 {
-    if (IsLead(static_cast<unsigned char>(text[at])) && at + 1 < text.size())
-        return at + 2;
-    return at + 1;
+    return at + GbkCharLength(text, at);
 }
 
 } // namespace
@@ -89,7 +84,7 @@ EditBuffer::Typed EditBuffer::Type(unsigned char byte)
         Replace({});
         return Typed::Changed;
     }
-    if (IsLead(byte)) {
+    if (IsGbkLeadByte(byte)) {
         m_pendingLead = byte;
         return Typed::Pending;
     }

@@ -1,5 +1,6 @@
 #include "platform/window/core/internal/WindowSystem.h"
 
+#include "platform/base/AsciiCase.h"
 #include "platform/base/Clock.h"
 #include "platform/window/core/internal/WindowHelpers.h"
 
@@ -33,12 +34,7 @@ DWORD CurrentThreadId()
 
 std::string FoldName(const char* name)
 {
-    std::string folded = name ? name : "";
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return folded;
+    return AsciiLowered(name ? name : "");
 }
 
 WindowSystem& WindowSystem::Get()
