@@ -13,6 +13,7 @@
 #include "platform/gfx/GlobalMemory.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,8 @@ public:
 
 private:
     Bitmap();
+    // Takes the frames of the decoded image, or fails with the decoder's status.
+    void Decode(std::span<const std::uint8_t> bytes);
     std::vector<std::uint32_t> m_locked;
     Rect m_lockedRect;
     bool m_lockedForWrite = false;

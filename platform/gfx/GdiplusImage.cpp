@@ -214,16 +214,7 @@ Bitmap::Bitmap(IStream* stream, BOOL)
         Fail(InvalidParameter);
         return;
     }
-    DecodedImage decoded;
-    Status status = StatusOf(platform::gfx::DecodeImage(stream->Bytes(), decoded));
-    if (status != Ok) {
-        Fail(status);
-        return;
-    }
-    m_frames->width = decoded.width;
-    m_frames->height = decoded.height;
-    m_frames->multiFrameGif = decoded.frames.size() > 1;
-    m_frames->frames = std::move(decoded.frames);
+    Decode(stream->Bytes());
 }
 
 Bitmap::Bitmap(const WCHAR* fileName, BOOL)
@@ -248,6 +239,11 @@ Bitmap::Bitmap(const WCHAR* fileName, BOOL)
     file.seekg(0);
     std::vector<std::uint8_t> bytes(static_cast<size_t>(size));
     file.read(reinterpret_cast<char*>(bytes.data()), size);
+    Decode(bytes);
+}
+
+void Bitmap::Decode(std::span<const std::uint8_t> bytes)
+{
     DecodedImage decoded;
     Status status = StatusOf(platform::gfx::DecodeImage(bytes, decoded));
     if (status != Ok) {

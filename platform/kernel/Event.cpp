@@ -99,13 +99,7 @@ HANDLE OpenNamedEvent(LPCSTR name, NamedOpen mode, bool manualReset, bool initia
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    HANDLE handle = AddKernelHandle(std::make_shared<EventObject>(std::move(opened.file), block));
-    if (!handle) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
-    SetLastError(opened.created || mode == NamedOpen::OpenExisting ? ERROR_SUCCESS : ERROR_ALREADY_EXISTS);
-    return handle;
+    return AddNamedObjectHandle(std::make_shared<EventObject>(std::move(opened.file), block), opened.created, mode);
 }
 
 } // namespace

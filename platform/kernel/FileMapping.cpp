@@ -68,13 +68,7 @@ HANDLE OpenMapping(LPCSTR name, NamedOpen mode, std::size_t size)
         SetLastError(opened.error);
         return nullptr;
     }
-    HANDLE handle = AddKernelHandle(std::make_shared<MappingObject>(std::move(opened.file)));
-    if (!handle) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
-    SetLastError(opened.created || mode == NamedOpen::OpenExisting ? ERROR_SUCCESS : ERROR_ALREADY_EXISTS);
-    return handle;
+    return AddNamedObjectHandle(std::make_shared<MappingObject>(std::move(opened.file)), opened.created, mode);
 }
 
 } // namespace

@@ -68,7 +68,7 @@ int CWinApp::ExitInstance()
 
 int CWinApp::Run()
 {
-    platform::window::framework::InstallPreTranslateFilter();
+    platform::framework::InstallPreTranslateFilter();
     MSG message {};
     while (::GetMessage(&message, nullptr, 0, 0) > 0) {
         if (platform::window::RunMessageFilter(message))
@@ -82,7 +82,7 @@ int CWinApp::Run()
 
 BOOL CWinApp::PreTranslateMessage(MSG* message)
 {
-    return platform::window::framework::PreTranslateThroughParents(message, m_module);
+    return platform::framework::PreTranslateThroughParents(message, m_module);
 }
 
 void CWinApp::BeginWaitCursor()

@@ -25,7 +25,7 @@
 
 class CWnd;
 
-namespace platform::window::framework {
+namespace platform::framework {
 
 using EventThunk = bool (*)(CWnd& target, DISPPARAMS& parameters);
 
@@ -163,35 +163,35 @@ bool CallEventHandler(CWnd& target, DISPPARAMS& parameters)
     return true;
 }
 
-} // namespace platform::window::framework
+} // namespace platform::framework
 
 #define DECLARE_EVENTSINK_MAP()                                                                  \
 protected:                                                                                       \
-    static const ::platform::window::framework::EventSinkMap* GetThisEventSinkMap();             \
-    const ::platform::window::framework::EventSinkMap* GetEventSinkMap() const override;         \
+    static const ::platform::framework::EventSinkMap* GetThisEventSinkMap();             \
+    const ::platform::framework::EventSinkMap* GetEventSinkMap() const override;         \
                                                                                                  \
 private:
 
 #define BEGIN_EVENTSINK_MAP(theClass, baseClass)                                               \
-    const ::platform::window::framework::EventSinkMap* theClass::GetEventSinkMap() const     \
+    const ::platform::framework::EventSinkMap* theClass::GetEventSinkMap() const     \
     {                                                                                          \
         return GetThisEventSinkMap();                                                          \
     }                                                                                          \
-    const ::platform::window::framework::EventSinkMap* theClass::GetThisEventSinkMap()         \
+    const ::platform::framework::EventSinkMap* theClass::GetThisEventSinkMap()         \
     {                                                                                          \
         using TheBaseClass = baseClass;                                                        \
-        static const ::platform::window::framework::EventEntry entries[] = {
+        static const ::platform::framework::EventEntry entries[] = {
 
 // `theClass` is written as the framework's callers write it; the handler's
 // class is checked by the thunk.
 #define ON_EVENT(theClass, controlId, dispid, handler) \
-    ::platform::window::framework::EventEntry { static_cast<UINT>(controlId), static_cast<DISPID>(dispid), &::platform::window::framework::CallEventHandler<handler> },
+    ::platform::framework::EventEntry { static_cast<UINT>(controlId), static_cast<DISPID>(dispid), &::platform::framework::CallEventHandler<handler> },
 
 #define END_EVENTSINK_MAP()                                                                          \
-    ::platform::window::framework::EventEntry {}                                                     \
+    ::platform::framework::EventEntry {}                                                     \
     }                                                                                                \
     ;                                                                                                \
-    static const ::platform::window::framework::EventSinkMap map { &TheBaseClass::GetThisEventSinkMap, \
+    static const ::platform::framework::EventSinkMap map { &TheBaseClass::GetThisEventSinkMap, \
         entries, std::size(entries) - 1 };                                                           \
     return &map;                                                                                     \
     }

@@ -10,7 +10,7 @@
 #include <map>
 #include <mutex>
 
-using namespace platform::window::framework;
+using namespace platform::framework;
 
 namespace {
 
@@ -273,7 +273,7 @@ BOOL COleControlContainer::OnEvent(UINT controlId, DISPID dispid, DISPPARAMS& pa
     return entry->thunk(*window, parameters) ? TRUE : FALSE;
 }
 
-namespace platform::window::framework {
+namespace platform::framework {
 
 const EventEntry* FindEventEntry(const EventSinkMap* map, UINT controlId, DISPID dispid)
 {
@@ -286,4 +286,4 @@ const EventEntry* FindEventEntry(const EventSinkMap* map, UINT controlId, DISPID
     return nullptr;
 }
 
-} // namespace platform::window::framework
+} // namespace platform::framework

@@ -29,7 +29,7 @@
 class CWnd;
 class COleControlContainer;
 
-namespace platform::window::framework {
+namespace platform::framework {
 
 struct InterfaceEntry {
     const IID* iid;
@@ -43,7 +43,7 @@ struct InterfaceMap {
     size_t count;
 };
 
-} // namespace platform::window::framework
+} // namespace platform::framework
 
 class COleControlSite {
 public:
@@ -69,8 +69,8 @@ public:
     platform::resources::ModuleState* m_pModuleState = nullptr;
 
 protected:
-    static const platform::window::framework::InterfaceMap* GetThisInterfaceMap();
-    virtual const platform::window::framework::InterfaceMap* GetInterfaceMap() const;
+    static const platform::framework::InterfaceMap* GetThisInterfaceMap();
+    virtual const platform::framework::InterfaceMap* GetInterfaceMap() const;
 
 private:
     friend class COleControlContainer;
@@ -138,21 +138,21 @@ void AfxEnableControlContainer(COccManager* manager = nullptr);
 
 #define DECLARE_INTERFACE_MAP()                                                                     \
 protected:                                                                                          \
-    static const ::platform::window::framework::InterfaceMap* GetThisInterfaceMap();                \
-    const ::platform::window::framework::InterfaceMap* GetInterfaceMap() const override;            \
+    static const ::platform::framework::InterfaceMap* GetThisInterfaceMap();                \
+    const ::platform::framework::InterfaceMap* GetInterfaceMap() const override;            \
                                                                                                     \
 private:
 
 #define BEGIN_INTERFACE_MAP(theClass, baseClass)                                                    \
-    const ::platform::window::framework::InterfaceMap* theClass::GetInterfaceMap() const          \
+    const ::platform::framework::InterfaceMap* theClass::GetInterfaceMap() const          \
     {                                                                                               \
         return GetThisInterfaceMap();                                                               \
     }                                                                                               \
-    const ::platform::window::framework::InterfaceMap* theClass::GetThisInterfaceMap()              \
+    const ::platform::framework::InterfaceMap* theClass::GetThisInterfaceMap()              \
     {                                                                                               \
         using ThisClass = theClass;                                                                 \
         using TheBaseClass = baseClass;                                                             \
-        static const ::platform::window::framework::InterfaceEntry entries[] = {
+        static const ::platform::framework::InterfaceEntry entries[] = {
 
 // The parts sit at fixed offsets of the site, as the framework has always
 // laid them out; the offset is taken of a class that is not standard
@@ -166,13 +166,13 @@ private:
     }())
 
 #define INTERFACE_PART(theClass, iid, localClass) \
-    ::platform::window::framework::InterfaceEntry { &iid, TRAVIK_OFFSET_OF(ThisClass, m_x##localClass) },
+    ::platform::framework::InterfaceEntry { &iid, TRAVIK_OFFSET_OF(ThisClass, m_x##localClass) },
 
 #define END_INTERFACE_MAP()                                                                                \
-    ::platform::window::framework::InterfaceEntry { nullptr, 0 }                                           \
+    ::platform::framework::InterfaceEntry { nullptr, 0 }                                           \
     }                                                                                                      \
     ;                                                                                                      \
-    static const ::platform::window::framework::InterfaceMap map { &TheBaseClass::GetThisInterfaceMap,       \
+    static const ::platform::framework::InterfaceMap map { &TheBaseClass::GetThisInterfaceMap,       \
         entries, std::size(entries) - 1 };                                                                 \
     return &map;                                                                                           \
     }

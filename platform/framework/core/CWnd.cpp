@@ -13,7 +13,7 @@
 #include <exception>
 #include <mutex>
 
-using namespace platform::window::framework;
+using namespace platform::framework;
 
 namespace {
 

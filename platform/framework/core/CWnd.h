@@ -37,7 +37,7 @@
 
 class CDC;
 class CMenu;
-namespace platform::window::framework {
+namespace platform::framework {
 struct EventSinkMap;
 }
 class CFont;
@@ -165,16 +165,16 @@ public:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // The events of hosted controls that the class takes (an event-sink
     // map, EventSinkMap.h); CWnd takes none.
-    virtual const platform::window::framework::EventSinkMap* GetEventSinkMap() const;
+    virtual const platform::framework::EventSinkMap* GetEventSinkMap() const;
     platform::resources::ModuleState* ModuleState() const { return m_moduleState; }
 
 protected:
     // A place in the z-order, never a window.
     explicit CWnd(HWND place);
 
-    static const platform::window::framework::MessageMap* GetThisMessageMap();
-    virtual const platform::window::framework::MessageMap* GetMessageMap() const;
-    static const platform::window::framework::EventSinkMap* GetThisEventSinkMap();
+    static const platform::framework::MessageMap* GetThisMessageMap();
+    virtual const platform::framework::MessageMap* GetMessageMap() const;
+    static const platform::framework::EventSinkMap* GetThisEventSinkMap();
 
     virtual void PreSubclassWindow();
     virtual void PostNcDestroy();

@@ -7,7 +7,7 @@
 #include <map>
 #include <mutex>
 
-namespace platform::window::framework {
+namespace platform::framework {
 
 namespace {
 
@@ -73,7 +73,7 @@ BOOL PreTranslateThroughParents(MSG* message, const resources::ModuleState* modu
 void InstallPreTranslateFilter()
 {
     static std::once_flag once;
-    std::call_once(once, [] { SetMessageFilter(&FilterEveryModule); });
+    std::call_once(once, [] { window::SetMessageFilter(&FilterEveryModule); });
 }
 
-} // namespace platform::window::framework
+} // namespace platform::framework

@@ -17,7 +17,7 @@
 
 #include <vector>
 
-namespace platform::window::framework {
+namespace platform::framework {
 
 void RegisterFrameworkWindow(HWND window, resources::ModuleState* module);
 void UnregisterFrameworkWindow(HWND window);
@@ -32,4 +32,4 @@ BOOL PreTranslateThroughParents(MSG* message, const resources::ModuleState* modu
 // Installs the walk as the window system's message filter (once).
 void InstallPreTranslateFilter();
 
-} // namespace platform::window::framework
+} // namespace platform::framework

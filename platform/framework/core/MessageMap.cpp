@@ -1,6 +1,6 @@
 #include "platform/framework/core/MessageMap.h"
 
-namespace platform::window::framework {
+namespace platform::framework {
 
 namespace {
 
@@ -39,4 +39,4 @@ const MessageEntry* FindControlEntry(const MessageMap* map, EntryKind kind, UINT
     });
 }
 
-} // namespace platform::window::framework
+} // namespace platform::framework

@@ -28,7 +28,7 @@
 
 class CWnd;
 
-namespace platform::window::framework {
+namespace platform::framework {
 
 // Reflected messages arrive at the child control as this base plus the
 // message its parent received.
@@ -107,31 +107,31 @@ constexpr MessageEntry ControlEntry(EntryKind kind, UINT code, UINT firstId, UIN
     return { kind, 0, 0, nullptr, code, firstId, lastId, thunk };
 }
 
-} // namespace platform::window::framework
+} // namespace platform::framework
 
 #define DECLARE_MESSAGE_MAP()                                                        \
 protected:                                                                           \
-    static const ::platform::window::framework::MessageMap* GetThisMessageMap();     \
-    const ::platform::window::framework::MessageMap* GetMessageMap() const override; \
+    static const ::platform::framework::MessageMap* GetThisMessageMap();     \
+    const ::platform::framework::MessageMap* GetMessageMap() const override; \
                                                                                      \
 private:
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                          \
-    const ::platform::window::framework::MessageMap* theClass::GetMessageMap() const  \
+    const ::platform::framework::MessageMap* theClass::GetMessageMap() const  \
     {                                                                                   \
         return GetThisMessageMap();                                                     \
     }                                                                                   \
-    const ::platform::window::framework::MessageMap* theClass::GetThisMessageMap()      \
+    const ::platform::framework::MessageMap* theClass::GetThisMessageMap()      \
     {                                                                                   \
         using ThisClass [[maybe_unused]] = theClass;                                    \
         using TheBaseClass = baseClass;                                                 \
-        static const ::platform::window::framework::MessageEntry entries[] = {
+        static const ::platform::framework::MessageEntry entries[] = {
 
 #define END_MESSAGE_MAP()                                                                      \
-    ::platform::window::framework::MessageEntry {}                                             \
+    ::platform::framework::MessageEntry {}                                             \
     }                                                                                          \
     ;                                                                                          \
-    static const ::platform::window::framework::MessageMap map { &TheBaseClass::GetThisMessageMap, \
+    static const ::platform::framework::MessageMap map { &TheBaseClass::GetThisMessageMap, \
         entries, std::size(entries) - 1 };                                                     \
     return &map;                                                                               \
     }

@@ -11,7 +11,7 @@
 #include "platform/window/core/WindowMessages.h"
 #include "platform/window/core/WindowPlacement.h"
 
-namespace platform::window::framework {
+namespace platform::framework {
 
 template <auto H>
     requires HandlerWithSignature<H, void()>
@@ -227,13 +227,13 @@ LRESULT CallNotifyRange(CWnd& w, UINT, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
-} // namespace platform::window::framework
+} // namespace platform::framework
 
 #define TRAVIK_ON(message, thunk, member) \
-    ::platform::window::framework::MessageEntryFor(message, &::platform::window::framework::thunk<&ThisClass::member>),
+    ::platform::framework::MessageEntryFor(message, &::platform::framework::thunk<&ThisClass::member>),
 #define TRAVIK_ON_POINTER(message, result, pointer, member)                                              \
-    ::platform::window::framework::MessageEntryFor(message,                                              \
-        &::platform::window::framework::CallWithPointer<&ThisClass::member, result, pointer>),
+    ::platform::framework::MessageEntryFor(message,                                              \
+        &::platform::framework::CallWithPointer<&ThisClass::member, result, pointer>),
 
 #define ON_WM_CREATE() TRAVIK_ON_POINTER(WM_CREATE, int, LPCREATESTRUCT, OnCreate)
 #define ON_WM_DESTROY() TRAVIK_ON(WM_DESTROY, CallPlain, OnDestroy)
@@ -274,25 +274,25 @@ LRESULT CallNotifyRange(CWnd& w, UINT, WPARAM wParam, LPARAM lParam)
 #define ON_WM_DRAWITEM() TRAVIK_ON(WM_DRAWITEM, CallDrawItem, OnDrawItem)
 // Every WM_CTLCOLOR* message; the handler gets CTLCOLOR_BTN, CTLCOLOR_STATIC...
 #define ON_WM_CTLCOLOR()                                                                             \
-    ::platform::window::framework::MessageRangeEntry(WM_CTLCOLORMSGBOX, WM_CTLCOLORSTATIC,           \
-        &::platform::window::framework::CallCtlColor<&ThisClass::OnCtlColor>),
+    ::platform::framework::MessageRangeEntry(WM_CTLCOLORMSGBOX, WM_CTLCOLORSTATIC,           \
+        &::platform::framework::CallCtlColor<&ThisClass::OnCtlColor>),
 // In a control: the colour request its parent reflected back to it.
 #define ON_WM_CTLCOLOR_REFLECT()                                                                      \
-    ::platform::window::framework::MessageRangeEntry(                                                 \
-        ::platform::window::framework::kReflectBase + WM_CTLCOLORMSGBOX,                              \
-        ::platform::window::framework::kReflectBase + WM_CTLCOLORSTATIC,                              \
-        &::platform::window::framework::CallCtlColorReflect<&ThisClass::CtlColor>),
+    ::platform::framework::MessageRangeEntry(                                                 \
+        ::platform::framework::kReflectBase + WM_CTLCOLORMSGBOX,                              \
+        ::platform::framework::kReflectBase + WM_CTLCOLORSTATIC,                              \
+        &::platform::framework::CallCtlColorReflect<&ThisClass::CtlColor>),
 
 // LRESULT (WPARAM, LPARAM) handlers.
 #define ON_MESSAGE(message, member) \
-    ::platform::window::framework::MessageEntryFor(message, &::platform::window::framework::CallGeneric<member>),
+    ::platform::framework::MessageEntryFor(message, &::platform::framework::CallGeneric<member>),
 // `variable` holds the number RegisterWindowMessage gave.
 #define ON_REGISTERED_MESSAGE(variable, member) \
-    ::platform::window::framework::RegisteredEntry(&(variable), &::platform::window::framework::CallGeneric<member>),
+    ::platform::framework::RegisteredEntry(&(variable), &::platform::framework::CallGeneric<member>),
 
 #define TRAVIK_ON_CONTROL(kind, code, first, last, thunk, member)                                       \
-    ::platform::window::framework::ControlEntry(::platform::window::framework::EntryKind::kind, code, first, \
-        last, &::platform::window::framework::thunk<member>),
+    ::platform::framework::ControlEntry(::platform::framework::EntryKind::kind, code, first, \
+        last, &::platform::framework::thunk<member>),
 
 // void () handlers; ranges take void (UINT id).
 #define ON_COMMAND(id, member) TRAVIK_ON_CONTROL(Command, 0, id, id, CallPlain, member)

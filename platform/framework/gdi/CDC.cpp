@@ -42,7 +42,7 @@ CDC* CDC::FromHandle(HDC dc)
 {
     if (dc == nullptr)
         return nullptr;
-    return platform::window::framework::TemporaryWrapper<TemporaryDC>(dc, &DcAlive);
+    return platform::framework::TemporaryWrapper<TemporaryDC>(dc, &DcAlive);
 }
 
 BOOL CDC::Attach(HDC dc)

@@ -30,7 +30,7 @@ Wrapper* TemporaryFor(Handle object)
 {
     if (object == nullptr)
         return nullptr;
-    return platform::window::framework::TemporaryWrapper<TemporaryGdiObject<Wrapper>>(object, &GdiObjectAlive<Handle>);
+    return platform::framework::TemporaryWrapper<TemporaryGdiObject<Wrapper>>(object, &GdiObjectAlive<Handle>);
 }
 
 } // namespace

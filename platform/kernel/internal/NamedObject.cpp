@@ -3,6 +3,7 @@
 #include "platform/base/HexDigit.h"
 #include "platform/base/LastError.h"
 #include "platform/base/PrivateFolder.h"
+#include "platform/kernel/KernelObject.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -159,6 +160,17 @@ NamedObjectFile::~NamedObjectFile()
     if (lock.Held() && NobodyElseHolds(m_descriptor) && SameFile(m_descriptor, m_path))
         unlink(m_path.c_str());
     close(m_descriptor);
+}
+
+HANDLE AddNamedObjectHandle(std::shared_ptr<KernelObject> object, bool created, NamedOpen mode)
+{
+    HANDLE handle = AddKernelHandle(std::move(object));
+    if (!handle) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    SetLastError(created || mode == NamedOpen::OpenExisting ? ERROR_SUCCESS : ERROR_ALREADY_EXISTS);
+    return handle;
 }
 
 } // namespace platform

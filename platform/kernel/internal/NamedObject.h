@@ -26,6 +26,8 @@
 
 namespace platform {
 
+class KernelObject;
+
 enum class NamedKind {
     Event,
     Mapping,
@@ -71,5 +73,11 @@ private:
     int m_descriptor;
     std::size_t m_size;
 };
+
+// The handle of an object made over an opened file, with the last error a
+// create-or-open reports: ERROR_ALREADY_EXISTS when a create found the
+// object, else ERROR_SUCCESS. Null with ERROR_NOT_ENOUGH_MEMORY when the
+// handle table is full.
+HANDLE AddNamedObjectHandle(std::shared_ptr<KernelObject> object, bool created, NamedOpen mode);
 
 } // namespace platform

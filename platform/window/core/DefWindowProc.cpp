@@ -117,6 +117,13 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!IsWindow(window))
         return 0;
+    if (IsCtlColorMessage(message)) {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, RGB(0, 0, 0));
+        bool edit = message == WM_CTLCOLOREDIT;
+        SetBkColor(dc, edit ? RGB(255, 255, 255) : RGB(240, 240, 240));
+        return reinterpret_cast<LRESULT>(edit ? DefaultEditBrush() : DefaultControlBrush());
+    }
     switch (message) {
     case WM_NCCREATE:
         return TRUE;
@@ -184,19 +191,6 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         GetClientRect(window, &client);
         FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
         return 1;
-    }
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC: {
-        HDC dc = reinterpret_cast<HDC>(wParam);
-        SetTextColor(dc, RGB(0, 0, 0));
-        bool edit = message == WM_CTLCOLOREDIT;
-        SetBkColor(dc, edit ? RGB(255, 255, 255) : RGB(240, 240, 240));
-        return reinterpret_cast<LRESULT>(edit ? DefaultEditBrush() : DefaultControlBrush());
     }
     case WM_CLOSE:
         DestroyWindow(window);

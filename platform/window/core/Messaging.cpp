@@ -69,7 +69,9 @@ bool TakePosted(ThreadQueue& queue, MSG* out, HWND filter, UINT first, UINT last
 }
 
 // The one reading loop behind GetMessage, PeekMessage and WaitMessage.
-// Returns false when nothing matched and `wait` is No.
+// Returns false when nothing matched and `wait` is No. Input is routed only
+// when messages are removed; a wait that leaves messages in place
+// (WaitMessage) ends at pending input without routing it.
 bool ReadMessage(MSG* out, HWND filter, UINT first, UINT last, bool remove, Wait wait)
 {
     WindowSystem& system = WindowSystem::Get();
@@ -79,6 +81,8 @@ bool ReadMessage(MSG* out, HWND filter, UINT first, UINT last, bool remove, Wait
         if (ServeOneSend(lock, *queue))
             continue;
         if (TakePosted(*queue, out, filter, first, last, remove))
+            return true;
+        if (!queue->input.empty() && !remove && wait == Wait::Yes)
             return true;
         if (!queue->input.empty() && remove) {
             RawInput input = queue->input.front();
@@ -225,23 +229,9 @@ BOOL PeekMessage(LPMSG message, HWND window, UINT first, UINT last, UINT removeF
 
 BOOL WaitMessage()
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::unique_lock lock(system.Lock());
-    std::shared_ptr<ThreadQueue> queue = system.CurrentQueueLocked();
-    for (;;) {
-        if (ServeOneSend(lock, *queue))
-            continue;
-        if (!queue->posted.empty() || !queue->input.empty() || queue->quitPosted)
-            return TRUE;
-        if (FindWindowToPaintLocked(*queue, nullptr) || TakeDueTimerLocked(*queue, nullptr, false))
-            return TRUE;
-        std::chrono::milliseconds bound(1000);
-        if (std::optional<std::uint64_t> due = NextTimerDueLocked(*queue)) {
-            std::uint64_t now = platform::Clock().TickMillis();
-            bound = std::min(bound, std::chrono::milliseconds(*due > now ? *due - now : 0));
-        }
-        queue->wake.wait_for(lock, bound);
-    }
+    MSG ignored {};
+    ReadMessage(&ignored, nullptr, 0, 0, false, Wait::Yes);
+    return TRUE;
 }
 
 BOOL TranslateMessage(const MSG* message)

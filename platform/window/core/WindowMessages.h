@@ -214,3 +214,14 @@ using LPHELPINFO = HELPINFO*;
 constexpr int HELPINFO_WINDOW = 1;
 
 constexpr LRESULT MA_ACTIVATE = 1;
+
+namespace platform::window {
+
+// The WM_CTLCOLOR* messages, which follow each other from WM_CTLCOLORMSGBOX
+// to WM_CTLCOLORSTATIC.
+constexpr bool IsCtlColorMessage(UINT message)
+{
+    return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
+}
+
+} // namespace platform::window

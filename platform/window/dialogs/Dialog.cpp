@@ -274,20 +274,11 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     if (state && state->procedure) {
         INT_PTR handled = state->procedure(dialog, message, wParam, lParam);
         if (handled) {
-            switch (message) {
-            case WM_INITDIALOG:
-            case WM_CTLCOLORMSGBOX:
-            case WM_CTLCOLOREDIT:
-            case WM_CTLCOLORLISTBOX:
-            case WM_CTLCOLORBTN:
-            case WM_CTLCOLORDLG:
-            case WM_CTLCOLORSCROLLBAR:
-            case WM_CTLCOLORSTATIC:
-            case WM_QUERYDRAGICON:
+            // These answer in the procedure's return value, the rest in
+            // DWLP_MSGRESULT.
+            if (message == WM_INITDIALOG || message == WM_QUERYDRAGICON || IsCtlColorMessage(message))
                 return handled;
-            default:
-                return GetWindowLongPtr(dialog, DWLP_MSGRESULT);
-            }
+            return GetWindowLongPtr(dialog, DWLP_MSGRESULT);
         }
     }
     switch (message) {

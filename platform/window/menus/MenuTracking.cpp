@@ -3,6 +3,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/kernel/Thread.h"
+#include "platform/window/controls/internal/ControlDrawing.h"
 #include "platform/window/core/internal/LayerClass.h"
 #include "platform/window/core/Window.h"
 #include "platform/window/core/WindowPlacement.h"
@@ -135,21 +136,6 @@ void StepHighlight(HWND window, int direction)
             return;
         }
     }
-}
-
-void FillColour(HDC dc, const RECT& rect, COLORREF colour)
-{
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
-}
-
-void FrameColour(HDC dc, const RECT& rect, COLORREF colour)
-{
-    FillColour(dc, { rect.left, rect.top, rect.right, rect.top + 1 }, colour);
-    FillColour(dc, { rect.left, rect.bottom - 1, rect.right, rect.bottom }, colour);
-    FillColour(dc, { rect.left, rect.top, rect.left + 1, rect.bottom }, colour);
-    FillColour(dc, { rect.right - 1, rect.top, rect.right, rect.bottom }, colour);
 }
 
 void DrawBitmap(HDC dc, HBITMAP bitmap, const RECT& row)

@@ -374,10 +374,10 @@ TEST(FrameworkWindows, EachModuleSeesOnlyItsOwnWindows)
 {
     CWnd window;
     ASSERT_TRUE(window.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 10, 10, nullptr, 0));
-    const auto own = platform::window::framework::FrameworkWindowsOf(window.ModuleState());
+    const auto own = platform::framework::FrameworkWindowsOf(window.ModuleState());
     EXPECT_NE(std::find(own.begin(), own.end(), window.m_hWnd), own.end());
     platform::resources::ModuleState other;
-    EXPECT_TRUE(platform::window::framework::FrameworkWindowsOf(&other).empty());
+    EXPECT_TRUE(platform::framework::FrameworkWindowsOf(&other).empty());
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 #include <memory>
 #include <unordered_map>
 
-namespace platform::window::framework {
+namespace platform::framework {
 
 // `Wrapper` has AttachTemporary(Handle) and DetachTemporary(); `alive`
 // tells whether a handle still stands for an object.
@@ -39,4 +39,4 @@ Wrapper* TemporaryWrapper(Handle handle, bool (*alive)(Handle))
     return temporaries.emplace(key, std::move(wrapper)).first->second.get();
 }
 
-} // namespace platform::window::framework
+} // namespace platform::framework
