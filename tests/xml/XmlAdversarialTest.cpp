@@ -112,8 +112,10 @@ TEST(XmlAdversarial, ManyRecordsCrossPages)
 // each after the caches were filled with other bytes, so that the small
 // document gains nothing from staying in them. What is measured is the
 // parser's work, not the system's first touch of memory nor which size fits
-// a cache. The rounds stop early once the least is below `enough` or above
-// five times that (no use waiting for a quadratic parser to finish again).
+// a cache. The rounds stop early once the least is below `enough`, or when
+// three rounds all stayed above five times that (no use waiting for a
+// quadratic parser to finish again; one round alone may have met a busy
+// machine's cache).
 double ParseCost(const std::string& text, int rounds, double enough = 0)
 {
     static std::vector<char>& flood = *new std::vector<char>(16 << 20, 1);
@@ -129,7 +131,7 @@ double ParseCost(const std::string& text, int rounds, double enough = 0)
         doc.SetDocument(text);
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
         least = std::min(least, (end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) / 1e9);
-        if (enough > 0 && (least < enough || least > 5 * enough))
+        if (enough > 0 && (least < enough || (round >= 2 && least > 5 * enough)))
             break;
     }
     return least;
