@@ -113,6 +113,14 @@ LRESULT CallNcActivate(CWnd& w, UINT, WPARAM wParam, LPARAM)
 }
 
 template <auto H>
+    requires HandlerWithSignature<H, void(UINT, CWnd*, BOOL)>
+LRESULT CallActivate(CWnd& w, UINT, WPARAM wParam, LPARAM lParam)
+{
+    (TargetOf<H>(w).*H)(LOWORD(wParam), CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), HIWORD(wParam) != 0);
+    return 0;
+}
+
+template <auto H>
     requires HandlerWithSignature<H, void(BOOL, NCCALCSIZE_PARAMS*)>
 LRESULT CallNcCalcSize(CWnd& w, UINT, WPARAM wParam, LPARAM lParam)
 {
@@ -247,6 +255,8 @@ LRESULT CallNotifyRange(CWnd& w, UINT, WPARAM wParam, LPARAM lParam)
 #define ON_WM_SETCURSOR() TRAVIK_ON(WM_SETCURSOR, CallSetCursor, OnSetCursor)
 #define ON_WM_NCHITTEST() TRAVIK_ON(WM_NCHITTEST, CallHitTest, OnNcHitTest)
 #define ON_WM_NCACTIVATE() TRAVIK_ON(WM_NCACTIVATE, CallNcActivate, OnNcActivate)
+// OnActivate(state, other window, minimised).
+#define ON_WM_ACTIVATE() TRAVIK_ON(WM_ACTIVATE, CallActivate, OnActivate)
 #define ON_WM_NCCALCSIZE() TRAVIK_ON(WM_NCCALCSIZE, CallNcCalcSize, OnNcCalcSize)
 #define ON_WM_GETMINMAXINFO() TRAVIK_ON_POINTER(WM_GETMINMAXINFO, void, MINMAXINFO*, OnGetMinMaxInfo)
 #define ON_WM_WINDOWPOSCHANGING() TRAVIK_ON_POINTER(WM_WINDOWPOSCHANGING, void, WINDOWPOS*, OnWindowPosChanging)

@@ -137,6 +137,10 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return HitTest(window, lParam);
     case WM_NCACTIVATE:
         return TRUE;
+    case WM_CANCELMODE:
+        if (GetCapture() == window)
+            ReleaseCapture();
+        return 0;
     case WM_MOUSEACTIVATE:
         return MA_ACTIVATE;
     case WM_ACTIVATE:

@@ -579,6 +579,10 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM lParam)
 
 BOOL EnableWindow(HWND window, BOOL enable)
 {
+    // A window about to be disabled first ends the modes it is in (its
+    // default handling releases its capture).
+    if (!enable && IsWindowEnabled(window))
+        SendMessage(window, WM_CANCELMODE, 0, 0);
     bool wasDisabled = false;
     {
         WindowSystem& system = WindowSystem::Get();
@@ -597,7 +601,9 @@ BOOL EnableWindow(HWND window, BOOL enable)
     if (!enable) {
         if (GetFocus() == window || IsChild(window, GetFocus()))
             SetFocus(nullptr);
-        if (GetCapture() == window)
+        // Neither a disabled window nor its children keep the mouse.
+        HWND capture = GetCapture();
+        if (capture && (capture == window || IsChild(window, capture)))
             ReleaseCapture();
     }
     SendMessage(window, WM_ENABLE, enable ? TRUE : FALSE, 0);

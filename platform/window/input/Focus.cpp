@@ -107,19 +107,28 @@ HWND GetFocus()
 
 HWND SetCapture(HWND window)
 {
-    return WithWindowRecord(window, HWND {}, [window](WindowSystem& system, WindowRecord& record) -> HWND {
+    HWND previous = WithWindowRecord(window, HWND {}, [window](WindowSystem& system, WindowRecord& record) -> HWND {
         std::shared_ptr<ThreadQueue> queue = system.CurrentQueueLocked();
         if (record.queue != queue)
             return nullptr;
         return std::exchange(queue->capture, window);
     });
+    if (previous && previous != window)
+        SendMessage(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
+    return previous;
 }
 
 BOOL ReleaseCapture()
 {
-    WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
-    system.CurrentQueueLocked()->capture = nullptr;
+    HWND previous = nullptr;
+    {
+        WindowSystem& system = WindowSystem::Get();
+        std::lock_guard guard(system.Lock());
+        previous = std::exchange(system.CurrentQueueLocked()->capture, nullptr);
+    }
+    // The window hears of it even when it released the capture itself.
+    if (previous)
+        SendMessage(previous, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
 }
 

@@ -23,6 +23,11 @@ SHORT GetAsyncKeyState(int key);
 // The previous focus window; null for a window of another thread.
 HWND SetFocus(HWND window);
 HWND GetFocus();
+// The window losing the capture gets WM_CAPTURECHANGED (lParam the new
+// capture window, null on release), synchronously, also when it releases
+// the capture itself; setting the capture window again sends nothing.
+// SetCapture returns the previous capture window (null for a window of
+// another thread).
 HWND SetCapture(HWND window);
 BOOL ReleaseCapture();
 HWND GetCapture();

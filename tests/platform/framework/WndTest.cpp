@@ -128,6 +128,51 @@ TEST(CWnd, DefaultClassHasDoubleClicksAndRedrawOnResize)
     EXPECT_EQ(windowClass.hbrBackground, nullptr);
 }
 
+// Records what its activation handler is told.
+class CActivationWnd : public CWnd {
+public:
+    struct Activation {
+        UINT state;
+        HWND other;
+        BOOL minimized;
+    };
+    std::vector<Activation> activations;
+
+protected:
+    void OnActivate(UINT state, CWnd* other, BOOL minimized)
+    {
+        activations.push_back({ state, other ? other->GetSafeHwnd() : nullptr, minimized });
+        Default();
+    }
+
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CActivationWnd, CWnd)
+ON_WM_ACTIVATE()
+END_MESSAGE_MAP()
+
+TEST(MessageMap, ActivationReachesItsHandlerWithTheOtherWindow)
+{
+    CActivationWnd first;
+    CActivationWnd second;
+    ASSERT_TRUE(first.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, 0));
+    ASSERT_TRUE(second.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 20, 0, 10, 10, nullptr, 0));
+    first.activations.clear();
+    second.activations.clear();
+    ::SetActiveWindow(first);
+    ::SetActiveWindow(second);
+    ASSERT_EQ(first.activations.size(), 2u);
+    EXPECT_EQ(first.activations[0].state, static_cast<UINT>(WA_ACTIVE));
+    EXPECT_EQ(first.activations[0].other, second.GetSafeHwnd());
+    EXPECT_EQ(first.activations[1].state, static_cast<UINT>(WA_INACTIVE));
+    EXPECT_EQ(first.activations[1].other, second.GetSafeHwnd());
+    EXPECT_FALSE(first.activations[1].minimized);
+    first.SendMessage(WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0);
+    EXPECT_TRUE(first.activations.back().minimized);
+    EXPECT_EQ(first.activations.back().other, nullptr);
+}
+
 class CCommandParent : public CWnd {
 public:
     std::vector<UINT> clicked;

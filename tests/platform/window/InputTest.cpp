@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace testing_windows;
@@ -235,4 +236,74 @@ TEST_F(Input, CursorsAreReadable)
     SetCursor(LoadCursor(nullptr, IDC_HAND));
     EXPECT_EQ(platform::window::SystemCursorId(GetCursor()), 32649);
     EXPECT_EQ(LoadCursor(nullptr, IDC_SIZENS), LoadCursor(nullptr, IDC_SIZENS));
+}
+
+TEST_F(Input, TheWindowLosingTheCaptureHearsOfIt)
+{
+    HWND other = MakeWindow(WS_CHILD | WS_VISIBLE, { 100, 100, 150, 150 }, m_top, 3);
+    ClearSeen();
+    struct Step {
+        const char* name;
+        HWND capture;
+        HWND told;
+        LPARAM newCapture;
+    };
+    const Step steps[] = {
+        { "first capture", m_round, nullptr, 0 },
+        { "the same window again", m_round, nullptr, 0 },
+        { "another window takes it", other, m_round, reinterpret_cast<LPARAM>(other) },
+        { "released", nullptr, other, 0 },
+        { "released again", nullptr, nullptr, 0 },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ClearSeen();
+        if (step.capture)
+            SetCapture(step.capture);
+        else
+            ReleaseCapture();
+        std::vector<Seen> told = SeenBy(nullptr, WM_CAPTURECHANGED);
+        ASSERT_EQ(told.size(), step.told ? 1u : 0u);
+        if (step.told) {
+            EXPECT_EQ(told[0].window, step.told);
+            EXPECT_EQ(told[0].lParam, step.newCapture);
+        }
+    }
+    // A window that goes while it holds the capture hears of it first.
+    SetCapture(other);
+    ClearSeen();
+    DestroyWindow(other);
+    std::vector<Seen> seen = SeenBy(other);
+    ASSERT_GE(seen.size(), 2u);
+    auto changed = std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.message == WM_CAPTURECHANGED; });
+    auto destroyed = std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.message == WM_DESTROY; });
+    EXPECT_LT(changed, destroyed);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(Input, CancelModeAndDisablingEndTheCapture)
+{
+    SetCapture(m_round);
+    SendMessage(m_top, WM_CANCELMODE, 0, 0);
+    EXPECT_EQ(GetCapture(), m_round) << "only the capture window's own cancel releases it";
+    SendMessage(m_round, WM_CANCELMODE, 0, 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+
+    // Disabling a window (as a modal dialog does to its owner) cancels its
+    // modes and takes the mouse from its children.
+    SetCapture(m_round);
+    ClearSeen();
+    EnableWindow(m_top, FALSE);
+    EXPECT_EQ(GetCapture(), nullptr);
+    ASSERT_EQ(SeenBy(m_round, WM_CAPTURECHANGED).size(), 1u);
+    std::vector<Seen> top = SeenBy(m_top);
+    auto cancel = std::find_if(top.begin(), top.end(), [](const Seen& s) { return s.message == WM_CANCELMODE; });
+    auto enable = std::find_if(top.begin(), top.end(), [](const Seen& s) { return s.message == WM_ENABLE; });
+    ASSERT_NE(cancel, top.end());
+    EXPECT_LT(cancel, enable);
+    ClearSeen();
+    EnableWindow(m_top, FALSE);
+    EXPECT_TRUE(SeenBy(m_top, WM_CANCELMODE).empty()) << "an already disabled window";
+    EnableWindow(m_top, TRUE);
+    EXPECT_TRUE(SeenBy(m_top, WM_CANCELMODE).empty());
 }
