@@ -18,6 +18,7 @@ UINT RenameItemMessage()
 
 BEGIN_MESSAGE_MAP(CRenameEdit, CEdit)
 ON_WM_CHAR()
+ON_WM_ACTIVATE()
 ON_WM_KILLFOCUS()
 ON_WM_CREATE()
 END_MESSAGE_MAP()
@@ -51,6 +52,12 @@ BOOL CRenameEdit::PreTranslateMessage(MSG* message)
 }
 
 void CRenameEdit::OnKillFocus(CWnd*)
+{
+    Default();
+    Commit();
+}
+
+void CRenameEdit::OnActivate(UINT, CWnd*, BOOL)
 {
     Default();
     Commit();

@@ -26,6 +26,9 @@ protected:
     int OnCreate(LPCREATESTRUCT create);
     void OnChar(UINT character, UINT repeat, UINT flags);
     void OnKillFocus(CWnd* next);
+    // Only top-level windows are activated; the entry serves an edit that
+    // is told of it all the same.
+    void OnActivate(UINT state, CWnd* other, BOOL minimized);
 
     DECLARE_MESSAGE_MAP()
 

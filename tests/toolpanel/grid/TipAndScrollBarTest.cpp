@@ -173,6 +173,29 @@ TEST_F(ScrollBarTest, HoldingAnArrowRepeatsAfterHalfASecondEveryTenth)
     EXPECT_EQ(Info().nPos, 4);
 }
 
+TEST_F(ScrollBarTest, LosingTheCaptureEndsAHold)
+{
+    for (bool cancel : { false, true }) {
+        SCOPED_TRACE(cancel ? "its modes cancelled" : "another window takes the mouse");
+        m_codes.clear();
+        Press({ 4, 245 });
+        Advance(500);
+        Advance(100);
+        ASSERT_EQ(Count(SB_LINEDOWN), 2);
+        if (cancel)
+            m_bar.SendMessage(WM_CANCELMODE);
+        else
+            SetCapture(m_top);
+        Advance(1000);
+        EXPECT_EQ(Count(SB_LINEDOWN), 2) << "the repetition stopped";
+        EXPECT_EQ(Pixel({ 7, 245 }), kShades[0]) << "no part stays pressed";
+        ReleaseCapture();
+        Release({ 4, 245 });
+        Advance(1000);
+        EXPECT_EQ(Count(SB_LINEDOWN), 2);
+    }
+}
+
 TEST_F(ScrollBarTest, HoldingTheTrackStopsOnceTheThumbIsUnderThePointer)
 {
     // A thumb of 23 pixels over a range of 901.

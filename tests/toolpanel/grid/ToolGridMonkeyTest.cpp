@@ -1,5 +1,6 @@
 // Thousands of random user and panel actions on a grid of a few hundred
-// tools, checked after every step against a model of the list: no action
+// tools (pointer, wheel, keys, drags, lost captures, renames, adds,
+// removals, dropped files), checked after every step against a model of the list: no action
 // may lose, duplicate or misplace an item. Drags are predicted from the
 // grid's geometry (tested on its own) and the list rules: a move in front
 // of the last drop index found, nothing when that index names no place.
@@ -164,9 +165,15 @@ public:
 
     void Step()
     {
-        // The panel removes tools while the user drags, too.
+        // The panel removes tools while the user drags, too, and a drag can
+        // lose the mouse.
         if (m_model.ButtonDown() && Pick(6) == 0) {
             Remove();
+            m_host.Pump();
+            return;
+        }
+        if (m_model.ButtonDown() && Pick(12) == 0) {
+            LoseCapture();
             m_host.Pump();
             return;
         }
@@ -295,6 +302,23 @@ private:
             m_model.Pressed(point);
             m_model.Released();
         }
+    }
+    void LoseCapture()
+    {
+        switch (Pick(3)) {
+        case 0:
+            SetCapture(m_host.parent());
+            ReleaseCapture();
+            break;
+        case 1:
+            m_host.grid().SendMessage(WM_CANCELMODE);
+            break;
+        default:
+            EnableWindow(m_host.parent(), FALSE);
+            EnableWindow(m_host.parent(), TRUE);
+            break;
+        }
+        m_model.Cancelled();
     }
     // What dragging the bar's thumb sends, half the time to the very end,
     // where drags past the last item happen.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace grid_test;
@@ -149,6 +151,37 @@ TEST_F(GridDrag, TheDraggedItemAndTheInsertionMarkFollowThePointer)
     EXPECT_EQ(host.Order(), (std::vector<int> { 1, 2, 3, 4 })) << "nothing moves before the release";
     host.Release({ 270, 40 });
     EXPECT_NE(automation::PixelAt(host.grid(), { 290, 50 }), 0xFF000000u) << "the mark goes with the drag";
+}
+
+TEST_F(GridDrag, LosingTheCaptureEndsTheDragWithoutMovingAnything)
+{
+    struct LossCase {
+        const char* name;
+        std::function<void(GridHost&)> lose;
+    };
+    const LossCase cases[] = {
+        { "another window takes the mouse", [](GridHost& host) { SetCapture(host.parent()); } },
+        { "the grid's modes are cancelled", [](GridHost& host) { host.grid().SendMessage(WM_CANCELMODE); } },
+        { "a modal box disables the panel",
+            [](GridHost& host) {
+                EnableWindow(host.parent(), FALSE);
+                EnableWindow(host.parent(), TRUE);
+            } },
+    };
+    for (const LossCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridHost host({ 300, 250 });
+        host.AddTools(4);
+        StartDrag(host, 0, { { 270, 40 } });
+        ASSERT_EQ(automation::PixelAt(host.grid(), { 290, 50 }), 0xFF000000u);
+        c.lose(host);
+        host.Pump();
+        EXPECT_NE(automation::PixelAt(host.grid(), { 290, 50 }), 0xFF000000u) << "the drag is over";
+        ReleaseCapture();
+        host.Release({ 270, 40 });
+        EXPECT_EQ(host.Order(), (std::vector<int> { 1, 2, 3, 4 }));
+        EXPECT_TRUE(host.notices.empty());
+    }
 }
 
 TEST_F(GridDrag, ADragWithoutAnInsertionPointSendsTheItemToTheEnd)

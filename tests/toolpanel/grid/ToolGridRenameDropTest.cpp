@@ -138,6 +138,16 @@ TEST_F(GridRename, DeactivatingThePanelCommitsOnce)
     DestroyWindow(other);
 }
 
+TEST_F(GridRename, TheEditCommitsWhenToldOfADeactivation)
+{
+    Type("abc");
+    ::SendMessage(EditOf(m_host.grid()), WM_ACTIVATE, WA_INACTIVE, 0);
+    m_host.Pump();
+    ASSERT_EQ(m_host.renames.size(), 1u);
+    EXPECT_EQ(m_host.renames[0].second, "abc");
+    EXPECT_FALSE(IsWindowVisible(EditOf(m_host.grid())));
+}
+
 TEST_F(GridRename, EscapeNeitherCancelsNorCommits)
 {
     Type("abc");
