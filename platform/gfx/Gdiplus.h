@@ -17,6 +17,11 @@
 #include <string>
 #include <vector>
 
+namespace platform::gfx {
+class TextLayout;
+}
+using cairo_surface_t = struct _cairo_surface;
+
 namespace Gdiplus {
 
 class Image {
@@ -42,6 +47,11 @@ public:
 
     // Straight ARGB rows of the active frame; for the layer's own drawing.
     const std::uint32_t* PixelsForDrawing() const;
+    // The whole active frame premultiplied (opaque for PixelFormat32bppRGB),
+    // with a reference the caller releases; made once and kept until the
+    // pixels or the active frame change. Null without pixels. For the
+    // layer's own drawing.
+    cairo_surface_t* PremultipliedForDrawing() const;
 
 protected:
     Image();
@@ -231,10 +241,16 @@ public:
         RectF* bounds, INT* codepointsFitted = nullptr, INT* linesFilled = nullptr);
 
 private:
+    struct LaidOutText;
+    const platform::gfx::TextLayout& LayoutOf(const WCHAR* text, INT length, const Font& font, const RectF& box,
+        const StringFormat* format);
+
     HDC m_dc;
     SmoothingMode m_smoothing = SmoothingModeNone;
     InterpolationMode m_interpolation = InterpolationModeBilinear;
     mutable Status m_lastStatus = Ok;
+    // The last text laid out, kept for a measure of the same text.
+    std::shared_ptr<LaidOutText> m_lastText;
     Status Record(Status status) const;
 };
 

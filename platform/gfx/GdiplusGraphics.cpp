@@ -48,6 +48,13 @@ std::uint32_t ApplyMatrix(std::uint32_t pixel, const ColorMatrix& m)
 // image are transparent.
 cairo_surface_t* SourceSurface(const Image& image, int sourceX, int sourceY, int width, int height, const ColorMatrix* matrix)
 {
+    // The whole image, drawn as it is, is premultiplied once per image.
+    bool whole = sourceX == 0 && sourceY == 0 && width == static_cast<int>(image.GetWidth())
+        && height == static_cast<int>(image.GetHeight());
+    if (whole && !matrix) {
+        if (cairo_surface_t* surface = image.PremultipliedForDrawing())
+            return surface;
+    }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
         return surface;
@@ -57,21 +64,22 @@ cairo_surface_t* SourceSurface(const Image& image, int sourceX, int sourceY, int
     int imageWidth = static_cast<int>(image.GetWidth());
     int imageHeight = static_cast<int>(image.GetHeight());
     bool opaque = image.GetPixelFormat() == PixelFormat32bppRGB;
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<size_t>(y) * stride);
-        int iy = sourceY + y;
-        for (int x = 0; x < width; ++x) {
-            int ix = sourceX + x;
-            if (ix < 0 || iy < 0 || ix >= imageWidth || iy >= imageHeight) {
-                row[x] = 0;
-                continue;
-            }
-            std::uint32_t pixel = pixels[static_cast<size_t>(iy) * imageWidth + ix];
+    // A new surface is transparent, so only the part that lies on the image
+    // is written.
+    int fromX = std::max(sourceX, 0);
+    int toX = std::min(sourceX + width, imageWidth);
+    int fromY = std::max(sourceY, 0);
+    int toY = std::min(sourceY + height, imageHeight);
+    for (int iy = fromY; iy < toY; ++iy) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<size_t>(iy - sourceY) * stride);
+        const std::uint32_t* line = pixels + static_cast<size_t>(iy) * imageWidth;
+        for (int ix = fromX; ix < toX; ++ix) {
+            std::uint32_t pixel = line[ix];
             if (opaque)
                 pixel |= 0xFF000000;
             if (matrix)
                 pixel = ApplyMatrix(pixel, *matrix);
-            row[x] = platform::gfx::Premultiply(pixel);
+            row[ix - sourceX] = platform::gfx::Premultiply(pixel);
         }
     }
     cairo_surface_mark_dirty(surface);
@@ -95,30 +103,50 @@ platform::gfx::TextAlign AlignOf(StringAlignment align)
     }
 }
 
-std::unique_ptr<platform::gfx::TextLayout> LayoutOf(const WCHAR* text, INT length, const Font& font, const RectF& box,
+} // namespace
+
+// What a layout is made from; equal requests give equal layouts.
+struct Graphics::LaidOutText {
+    std::string text;
+    platform::gfx::TextFont font;
+    platform::gfx::TextOptions options;
+    platform::gfx::TextBox box;
+    std::unique_ptr<platform::gfx::TextLayout> layout;
+
+    bool SameRequest(const LaidOutText& other) const
+    {
+        return text == other.text && font == other.font && options == other.options && box == other.box;
+    }
+};
+
+const platform::gfx::TextLayout& Graphics::LayoutOf(const WCHAR* text, INT length, const Font& font, const RectF& box,
     const StringFormat* format)
 {
+    auto request = std::make_shared<LaidOutText>();
     std::u16string_view wide = length < 0 ? std::u16string_view(text) : std::u16string_view(text, static_cast<size_t>(length));
-    platform::gfx::TextFont textFont;
-    textFont.family = font.Family();
-    textFont.pixelSize = font.PixelSize();
-    textFont.bold = font.Style() & FontStyleBold;
-    textFont.italic = font.Style() & FontStyleItalic;
-    textFont.underline = font.Style() & FontStyleUnderline;
-    textFont.strikeOut = font.Style() & FontStyleStrikeout;
-    platform::gfx::TextOptions options;
+    request->text = platform::utf::EncodeUtf8(wide);
+    request->font.family = font.Family();
+    request->font.pixelSize = font.PixelSize();
+    request->font.bold = font.Style() & FontStyleBold;
+    request->font.italic = font.Style() & FontStyleItalic;
+    request->font.underline = font.Style() & FontStyleUnderline;
+    request->font.strikeOut = font.Style() & FontStyleStrikeout;
     if (format) {
-        options.horizontal = AlignOf(format->GetAlignment());
-        options.vertical = AlignOf(format->GetLineAlignment());
+        request->options.horizontal = AlignOf(format->GetAlignment());
+        request->options.vertical = AlignOf(format->GetLineAlignment());
         StringTrimming trimming = format->GetTrimming();
-        options.ellipsis = trimming == StringTrimmingEllipsisCharacter || trimming == StringTrimmingEllipsisWord
+        request->options.ellipsis = trimming == StringTrimmingEllipsisCharacter || trimming == StringTrimmingEllipsisWord
             || trimming == StringTrimmingEllipsisPath;
     }
-    platform::gfx::TextBox layoutBox { box.X, box.Y, std::max<double>(box.Width, 0), std::max<double>(box.Height, 0) };
-    return std::make_unique<platform::gfx::TextLayout>(platform::utf::EncodeUtf8(wide), textFont, options, layoutBox);
+    request->box = { box.X, box.Y, std::max<double>(box.Width, 0), std::max<double>(box.Height, 0) };
+    // A measure right after a draw of the same text (how texts are drawn
+    // and then hit-tested) takes the draw's layout.
+    if (m_lastText && m_lastText->SameRequest(*request))
+        return *m_lastText->layout;
+    request->layout = std::make_unique<platform::gfx::TextLayout>(request->text, request->font, request->options, request->box);
+    m_lastText = std::move(request);
+    return *m_lastText->layout;
 }
-
-} // namespace
 
 FontFamily::FontFamily(const WCHAR* name)
 {
@@ -307,7 +335,7 @@ Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, con
     DcPainter painter(m_dc);
     if (!painter)
         return Record(InvalidParameter);
-    LayoutOf(text, length, *font, layout, format)->Draw(painter.cr(), brush->Colour());
+    LayoutOf(text, length, *font, layout, format).Draw(painter.cr(), brush->Colour());
     return Ok;
 }
 
@@ -318,7 +346,7 @@ Status Graphics::MeasureString(const WCHAR* text, INT length, const Font* font, 
         return Record(InvalidParameter);
     if (!platform::gfx::FindDC(m_dc))
         return Record(InvalidParameter);
-    platform::gfx::TextBounds measured = LayoutOf(text, length, *font, layout, format)->Bounds();
+    platform::gfx::TextBounds measured = LayoutOf(text, length, *font, layout, format).Bounds();
     *bounds = RectF(REAL(measured.x), REAL(measured.y), REAL(measured.width), REAL(measured.height));
     if (codepointsFitted)
         *codepointsFitted = static_cast<INT>(length < 0 ? std::u16string_view(text).size() : static_cast<size_t>(length));

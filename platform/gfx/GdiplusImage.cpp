@@ -35,6 +35,10 @@ struct Image::Frames {
     std::vector<std::uint32_t>& pixels() { return frames[active].pixels; }
     const std::vector<std::uint32_t>& pixels() const { return frames[active].pixels; }
     bool empty() const { return frames.empty(); }
+
+    // The active frame premultiplied, dropped whenever the pixels or the
+    // active frame change.
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> premultiplied { nullptr, &cairo_surface_destroy };
 };
 
 namespace {
@@ -131,6 +135,32 @@ const std::uint32_t* Image::PixelsForDrawing() const
     return m_frames->empty() ? nullptr : m_frames->pixels().data();
 }
 
+cairo_surface_t* Image::PremultipliedForDrawing() const
+{
+    if (m_frames->empty())
+        return nullptr;
+    if (!m_frames->premultiplied) {
+        int width = m_frames->width;
+        int height = m_frames->height;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+            return surface;
+        unsigned char* data = cairo_image_surface_get_data(surface);
+        int stride = cairo_image_surface_get_stride(surface);
+        std::uint32_t forced = m_frames->format == PixelFormat32bppRGB ? 0xFF000000 : 0;
+        const std::uint32_t* pixels = m_frames->pixels().data();
+        for (int y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<size_t>(y) * stride);
+            const std::uint32_t* line = pixels + static_cast<size_t>(y) * width;
+            for (int x = 0; x < width; ++x)
+                row[x] = platform::gfx::Premultiply(line[x] | forced);
+        }
+        cairo_surface_mark_dirty(surface);
+        m_frames->premultiplied.reset(surface);
+    }
+    return cairo_surface_reference(m_frames->premultiplied.get());
+}
+
 Status Image::RotateFlip(RotateFlipType type)
 {
     if (type < RotateNoneFlipNone || type > Rotate270FlipX)
@@ -148,6 +178,7 @@ Status Image::RotateFlip(RotateFlipType type)
     }
     if (turns % 2 == 1)
         std::swap(m_frames->width, m_frames->height);
+    m_frames->premultiplied.reset();
     return Ok;
 }
 
@@ -177,6 +208,7 @@ Status Image::SelectActiveFrame(const GUID* dimension, UINT index)
     if (index >= GetFrameCount(dimension))
         return Fail(InvalidParameter);
     m_frames->active = index;
+    m_frames->premultiplied.reset();
     return Ok;
 }
 
@@ -386,6 +418,7 @@ Status Bitmap::UnlockBits(BitmapData* data)
     if (!data || m_locked.empty() || data->Scan0 != m_locked.data())
         return Fail(InvalidParameter);
     if (m_lockedForWrite) {
+        m_frames->premultiplied.reset();
         for (int y = 0; y < m_lockedRect.Height; ++y)
             std::copy_n(m_locked.begin() + static_cast<std::ptrdiff_t>(y) * m_lockedRect.Width, m_lockedRect.Width,
                 m_frames->pixels().begin() + static_cast<std::ptrdiff_t>(m_lockedRect.Y + y) * m_frames->width + m_lockedRect.X);

@@ -30,15 +30,6 @@ std::shared_ptr<Surface> MakeSurface(int width, int height, const std::vector<st
 
 } // namespace
 
-std::uint32_t Premultiply(std::uint32_t pixel)
-{
-    std::uint32_t alpha = pixel >> 24;
-    if (alpha == 255)
-        return pixel;
-    auto channel = [&](int shift) { return ((((pixel >> shift) & 0xFF) * alpha + 127) / 255) << shift; };
-    return (alpha << 24) | channel(16) | channel(8) | channel(0);
-}
-
 std::uint32_t Unpremultiply(std::uint32_t pixel)
 {
     std::uint32_t alpha = pixel >> 24;

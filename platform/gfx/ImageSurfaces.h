@@ -11,8 +11,18 @@
 
 namespace platform::gfx {
 
-// Between straight and premultiplied 0xAARRGGBB.
-std::uint32_t Premultiply(std::uint32_t straight);
+// Between straight and premultiplied 0xAARRGGBB. Premultiply sits here so
+// that the drawing loops of every image inline it.
+inline std::uint32_t Premultiply(std::uint32_t straight)
+{
+    std::uint32_t alpha = straight >> 24;
+    if (alpha == 255)
+        return straight;
+    if (alpha == 0)
+        return 0;
+    auto channel = [&](int shift) { return ((((straight >> shift) & 0xFF) * alpha + 127) / 255) << shift; };
+    return (alpha << 24) | channel(16) | channel(8) | channel(0);
+}
 std::uint32_t Unpremultiply(std::uint32_t premultiplied);
 
 // `pixels` holds width x height straight 0xAARRGGBB values.

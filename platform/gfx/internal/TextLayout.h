@@ -25,6 +25,8 @@ struct TextFont {
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
+
+    bool operator==(const TextFont&) const = default;
 };
 
 enum class TextAlign { Near, Center, Far };
@@ -36,6 +38,8 @@ struct TextOptions {
     bool wrap = true;
     // Cut text that does not fit the box with an ellipsis.
     bool ellipsis = false;
+
+    bool operator==(const TextOptions&) const = default;
 };
 
 struct TextBox {
@@ -44,6 +48,8 @@ struct TextBox {
     // 0 means unbounded.
     double width = 0;
     double height = 0;
+
+    bool operator==(const TextBox&) const = default;
 };
 
 struct TextBounds {

@@ -264,9 +264,15 @@ TEST(GdiplusBitmap, AnimatedGifFramesAndDelays)
     Color colour;
     bitmap->GetPixel(0, 0, &colour);
     EXPECT_EQ(colour.GetValue(), 0xFFFF0000u);
+    WindowDC window(3, 2);
+    Graphics graphics(window.dc);
+    graphics.DrawImage(bitmap.get(), 0, 0, 0, 0, 3, 2, UnitPixel);
+    EXPECT_EQ(window.surface->Pixel(0, 0), 0xFFFF0000u);
     ASSERT_EQ(bitmap->SelectActiveFrame(&dimension, 1), Ok);
     bitmap->GetPixel(0, 0, &colour);
     EXPECT_EQ(colour.GetValue(), 0xFF0000FFu);
+    graphics.DrawImage(bitmap.get(), 0, 0, 0, 0, 3, 2, UnitPixel);
+    EXPECT_EQ(window.surface->Pixel(0, 0), 0xFF0000FFu) << "the drawn frame follows the active one";
 }
 
 TEST(GdiplusGraphics, DrawImageBlendsHonoursOriginAndSourceRectangle)
@@ -294,6 +300,29 @@ TEST(GdiplusGraphics, DrawImageBlendsHonoursOriginAndSourceRectangle)
     EXPECT_EQ(window.surface->Pixel(40, 40), 0xFFFFFFFFu);
     EXPECT_EQ(graphics.DrawImage(&image, Rect(0, 0, -2, 2), 0, 0, 2, 2, UnitPixel), InvalidParameter);
     DeleteObject(white);
+}
+
+TEST(GdiplusGraphics, DrawingFollowsEveryChangeOfTheImage)
+{
+    // A whole image is premultiplied once for drawing; turning it, writing
+    // its pixels or choosing another frame draws the new pixels.
+    WindowDC window(4, 2);
+    std::vector<std::uint32_t> pixels { 0xFFFF0000u, 0xFF0000FFu };
+    Bitmap image(2, 1, 8, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(pixels.data()));
+    Graphics graphics(window.dc);
+    auto drawn = [&] {
+        graphics.DrawImage(&image, 0, 0, 0, 0, static_cast<INT>(image.GetWidth()), static_cast<INT>(image.GetHeight()),
+            UnitPixel);
+        return std::vector<std::uint32_t> { window.surface->Pixel(0, 0), window.surface->Pixel(1, 0) };
+    };
+    EXPECT_EQ(drawn(), (std::vector<std::uint32_t> { 0xFFFF0000u, 0xFF0000FFu }));
+    ASSERT_EQ(image.RotateFlip(RotateNoneFlipX), Ok);
+    EXPECT_EQ(drawn(), (std::vector<std::uint32_t> { 0xFF0000FFu, 0xFFFF0000u }));
+    BitmapData data {};
+    ASSERT_EQ(image.LockBits(nullptr, ImageLockModeWrite, PixelFormat32bppARGB, &data), Ok);
+    static_cast<std::uint32_t*>(data.Scan0)[0] = 0xFF00FF00u;
+    ASSERT_EQ(image.UnlockBits(&data), Ok);
+    EXPECT_EQ(drawn(), (std::vector<std::uint32_t> { 0xFF00FF00u, 0xFFFF0000u }));
 }
 
 TEST(GdiplusGraphics, ColourMatricesAreClamped)

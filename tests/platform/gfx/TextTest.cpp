@@ -115,6 +115,36 @@ TEST(Text, MeasureStringAgreesWithDrawString)
     }
 }
 
+TEST(Text, EachMeasureIsOfItsOwnRequest)
+{
+    // A graphics object reuses the layout of its last draw only for the
+    // very same text, font, box and format.
+    WindowDC window(220, 80);
+    Graphics graphics(window.dc);
+    Font font(&Song(), 9);
+    Font bold(&Song(), 9, FontStyleBold);
+    StringFormat format(0, LANG_NEUTRAL);
+    SolidBrush brush(Color(0xFF000000));
+    const RectF box(0, 0, 200, 20);
+    ASSERT_EQ(graphics.DrawString(u"工具", -1, &font, box, &format, &brush), Ok);
+    RectF drawn;
+    RectF longer;
+    RectF moved;
+    RectF centred;
+    ASSERT_EQ(graphics.MeasureString(u"工具", -1, &font, box, &format, &drawn), Ok);
+    ASSERT_EQ(graphics.MeasureString(u"工具工具", -1, &font, box, &format, &longer), Ok);
+    ASSERT_EQ(graphics.MeasureString(u"工具", -1, &font, RectF(30, 5, 200, 20), &format, &moved), Ok);
+    format.SetAlignment(StringAlignmentCenter);
+    ASSERT_EQ(graphics.MeasureString(u"工具", -1, &font, box, &format, &centred), Ok);
+    EXPECT_FLOAT_EQ(drawn.Width, 24.0f);
+    EXPECT_FLOAT_EQ(longer.Width, 48.0f);
+    EXPECT_FLOAT_EQ(moved.X, 30.0f);
+    EXPECT_FLOAT_EQ(centred.X, 88.0f);
+    RectF thick;
+    ASSERT_EQ(graphics.MeasureString(u"工具", -1, &bold, box, &format, &thick), Ok);
+    EXPECT_FLOAT_EQ(thick.X, 88.0f);
+}
+
 TEST(Text, AlignmentPlacesTheBlock)
 {
     WindowDC window(10, 10);
