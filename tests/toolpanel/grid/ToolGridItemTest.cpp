@@ -127,11 +127,12 @@ TEST_F(GridItemTest, OneCellShowsIconBandCaptionAndName)
     EXPECT_EQ(canvas.At(1, 1), kCellBackground) << "the icon box starts at (3, 3)";
     EXPECT_EQ(canvas.At(30, 20), kIconColour);
     EXPECT_EQ(canvas.At(62, 46), kIconColour) << "above the band";
-    EXPECT_TRUE(Near(canvas.At(5, 61), Blend(kIconColour, 0xFF000000, kBandAlpha))) << std::hex << canvas.At(5, 61);
+    EXPECT_TRUE(Near(canvas.At(15, 61), Blend(kIconColour, 0xFF000000, kBandAlpha))) << std::hex << canvas.At(15, 61);
     EXPECT_EQ(canvas.At(64, 40), kCellBackground);
 
     const std::uint32_t band = Blend(kIconColour, 0xFF000000, kBandAlpha);
-    const CRect caption = BoxWhere({ 3, 47, 63, 63 }, [&](int x, int y) { return Ink(canvas.At(x, y), band); });
+    // Inside the band, clear of its rounded corners.
+    const CRect caption = BoxWhere({ 13, 47, 53, 63 }, [&](int x, int y) { return Ink(canvas.At(x, y), band); });
     ASSERT_FALSE(caption.IsRectEmpty());
     EXPECT_TRUE(Contains(CRect(0, 44, 60, 60), caption));
     EXPECT_NEAR((caption.left + caption.right) / 2.0, 30, 2) << "centred in the caption box";
@@ -257,7 +258,7 @@ TEST_F(GridItemTest, WithoutAnIconTheCellStillShowsItsBandCaptionAndName)
         CToolGridItem item = CToolGridItem::WithIconFile(CString(path), GBK("网游"), GBK("工具"), 3);
         item.Draw(nullptr, canvas.dc(), kCell, 1, 0, 0, 0);
         EXPECT_EQ(canvas.At(30, 20), kCellBackground);
-        EXPECT_TRUE(Near(canvas.At(5, 61), Blend(kCellBackground, 0xFF000000, kBandAlpha)));
+        EXPECT_TRUE(Near(canvas.At(15, 61), Blend(kCellBackground, 0xFF000000, kBandAlpha)));
         EXPECT_FALSE(item.GetNameBounds().IsRectEmpty());
     }
 }
