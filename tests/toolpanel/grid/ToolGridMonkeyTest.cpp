@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <random>
 
 namespace {
@@ -249,19 +250,28 @@ private:
         m_host.Pump();
         m_model.Moved(point);
     }
-    void Press()
+    // Where a new press goes, late enough not to make a double click, with
+    // the pointer moved there; nothing while a button is held.
+    std::optional<POINT> PressPoint()
     {
         if (m_model.ButtonDown() || GetCapture())
-            return;
+            return std::nullopt;
         POINT point = RandomPoint();
         m_host.clock().AdvanceMillis(kPressGap);
         PointTo(point);
         m_host.Pump();
-        bool grid = OverGrid(point);
-        automation::PressMouse(Screen(point));
+        return point;
+    }
+    void Press()
+    {
+        std::optional<POINT> point = PressPoint();
+        if (!point)
+            return;
+        bool grid = OverGrid(*point);
+        automation::PressMouse(Screen(*point));
         m_host.Pump();
         if (grid)
-            m_model.Pressed(point);
+            m_model.Pressed(*point);
     }
     void Release()
     {
@@ -288,18 +298,15 @@ private:
     }
     void DoubleClick()
     {
-        if (m_model.ButtonDown() || GetCapture())
+        std::optional<POINT> point = PressPoint();
+        if (!point)
             return;
-        POINT point = RandomPoint();
-        m_host.clock().AdvanceMillis(kPressGap);
-        PointTo(point);
-        m_host.Pump();
-        bool grid = OverGrid(point);
-        automation::DoubleClick(Screen(point));
+        bool grid = OverGrid(*point);
+        automation::DoubleClick(Screen(*point));
         m_host.Pump();
         if (grid) {
             // The second press is no press for the grid: one click.
-            m_model.Pressed(point);
+            m_model.Pressed(*point);
             m_model.Released();
         }
     }
