@@ -84,7 +84,9 @@ BOOL CXmlDoc::ParseDocument()
         Log("no_root_element", nullptr, 0, xml::kNoNumber);
     else if (Rec(first).next != 0)
         Log("root_has_sibling", nullptr, 0, xml::kNoNumber);
-    ResolveParents();
+    // Only an ill-formed document has elements closed without an end tag.
+    if (Rec(0).flags & kXmlDocumentIllFormed)
+        ResolveParents();
     ResetPosition();
     return IsWellFormed();
 }

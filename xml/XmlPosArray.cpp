@@ -1,6 +1,7 @@
 #include "xml/XmlPosArray.h"
 
 #include <algorithm>
+#include <new>
 
 void CXmlPosArray::Grow(size_t target)
 {
@@ -10,17 +11,22 @@ void CXmlPosArray::Grow(size_t target)
     target = std::min(target, limit);
     while (m_capacity < target) {
         size_t page = m_capacity / kPageSize; // the page that takes the next record
-        size_t held = m_capacity % kPageSize;
         size_t wanted = std::min(target - page * kPageSize, kPageSize);
-        auto fresh = std::make_unique<XmlElementRecord[]>(wanted);
-        if (held > 0)
-            std::copy(m_pages[page].get(), m_pages[page].get() + held, fresh.get());
+        // A held page keeps its records; realloc moves them only when it
+        // cannot grow the block where it lies.
+        XmlElementRecord* held = page < m_pages.size() ? m_pages[page].release() : nullptr;
+        auto* grown = static_cast<XmlElementRecord*>(std::realloc(held, wanted * sizeof(XmlElementRecord)));
+        if (!grown) {
+            if (held)
+                m_pages[page].reset(held);
+            throw std::bad_alloc();
+        }
         if (page == m_pages.size()) {
             if (m_pages.size() == m_pages.capacity())
                 m_pages.reserve(2 * page + 4);
-            m_pages.push_back(std::move(fresh));
+            m_pages.emplace_back(grown);
         } else {
-            m_pages[page] = std::move(fresh);
+            m_pages[page].reset(grown);
         }
         m_capacity = page * kPageSize + wanted;
     }

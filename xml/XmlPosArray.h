@@ -3,10 +3,15 @@
 // `CXmlPosArray`: the element records of a document in pages of 65,536
 // records, so that records never move while the index grows. All pages but
 // the last are full; the last holds exactly the records up to the capacity.
+// Records are plain data: a page is allocated without being written (only
+// the records a parse uses are), and the last page grows in place where the
+// allocator can.
 
 #include "xml/XmlTypes.h"
 
+#include <cstdlib>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class CXmlPosArray {
@@ -15,12 +20,14 @@ public:
 
     size_t Capacity() const { return m_capacity; }
     // Grows towards `target` records, by at most one further page at a time.
+    // Throws std::bad_alloc when memory runs out, as a growing vector would.
     void Grow(size_t target);
     // Frees every page (capacity 0).
     void Clear();
 
-    XmlElementRecord& operator[](XmlElementPos pos) { return m_pages[pos >> 16][pos & 0xFFFF]; }
-    const XmlElementRecord& operator[](XmlElementPos pos) const { return m_pages[pos >> 16][pos & 0xFFFF]; }
+    // A record the caller has written since the page was allocated.
+    XmlElementRecord& operator[](XmlElementPos pos) { return m_pages[pos >> 16].get()[pos & 0xFFFF]; }
+    const XmlElementRecord& operator[](XmlElementPos pos) const { return m_pages[pos >> 16].get()[pos & 0xFFFF]; }
 
     static XmlElementPos PosFromIndex(size_t index)
     {
@@ -28,7 +35,11 @@ public:
     }
 
 private:
+    static_assert(std::is_trivially_copyable_v<XmlElementRecord> && std::is_aggregate_v<XmlElementRecord>);
+    struct FreePage {
+        void operator()(XmlElementRecord* page) const { std::free(page); }
+    };
 
-    std::vector<std::unique_ptr<XmlElementRecord[]>> m_pages;
+    std::vector<std::unique_ptr<XmlElementRecord, FreePage>> m_pages;
     size_t m_capacity = 0;
 };

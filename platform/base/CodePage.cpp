@@ -6,7 +6,9 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -98,6 +100,156 @@ bool HasConverter(UINT codePage)
     return Converter(codePage, true) != nullptr;
 }
 
+// The system code page (GBK, 936) by table: every text the layer draws,
+// names or reads goes through it, so it is not converted by iconv character
+// by character. The tables are made once from iconv's own converter, so they
+// give exactly what it gives: a byte below 0x80 is itself, 0x80 the euro
+// sign, a lead byte with a trail byte one character; anything else is
+// invalid (one replacement character, then on from the next byte).
+class GbkTables {
+public:
+    static const GbkTables& Get()
+    {
+        static const GbkTables* tables = new GbkTables;
+        return *tables;
+    }
+
+    // The character of `bytes[at]` (and the byte after it); `consumed` is
+    // set to 1 or 2. kReplacement for an invalid byte.
+    char16_t Decode(std::string_view bytes, size_t at, size_t& consumed) const
+    {
+        auto lead = static_cast<unsigned char>(bytes[at]);
+        consumed = 1;
+        if (lead < 0x80)
+            return lead;
+        if (lead >= 0x81 && lead <= 0xFE && at + 1 < bytes.size()) {
+            char16_t unit = m_pairs[(lead - 0x81) * 256 + static_cast<unsigned char>(bytes[at + 1])];
+            if (unit != 0) {
+                consumed = 2;
+                return unit;
+            }
+        }
+        return m_singles[lead] != 0 ? m_singles[lead] : kReplacement;
+    }
+
+    // The bytes of one UTF-16 unit (lead << 8 | trail, or the byte itself
+    // below 0x100); 0 when the page lacks it. U+0000 is the byte 0.
+    std::uint16_t Encode(char16_t unit) const { return m_encode[unit]; }
+
+private:
+    GbkTables()
+        : m_pairs(126 * 256, 0)
+        , m_encode(65536, 0)
+    {
+        iconv_t handle = iconv_open("UTF-16LE", "CP936");
+        if (handle == reinterpret_cast<iconv_t>(-1))
+            return;
+        auto decode = [handle](const char* bytes, size_t length) -> char16_t {
+            char16_t units[4] = {};
+            char* in = const_cast<char*>(bytes);
+            size_t inLeft = length;
+            char* out = reinterpret_cast<char*>(units);
+            size_t outLeft = sizeof units;
+            iconv(handle, nullptr, nullptr, nullptr, nullptr);
+            size_t done = iconv(handle, &in, &inLeft, &out, &outLeft);
+            bool one = done != static_cast<size_t>(-1) && inLeft == 0 && sizeof units - outLeft == 2;
+            return one ? units[0] : 0;
+        };
+        for (int byte = 0x80; byte <= 0xFF; ++byte) {
+            char single = static_cast<char>(byte);
+            m_singles[static_cast<size_t>(byte)] = decode(&single, 1);
+        }
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0; trail <= 0xFF; ++trail) {
+                const char pair[2] = { static_cast<char>(lead), static_cast<char>(trail) };
+                m_pairs[static_cast<size_t>((lead - 0x81) * 256 + trail)] = decode(pair, 2);
+            }
+        }
+        iconv_close(handle);
+        for (int byte = 1; byte < 0x80; ++byte)
+            m_encode[static_cast<size_t>(byte)] = static_cast<std::uint16_t>(byte);
+        // Each character has one spelling in the page; should one have two,
+        // the shorter wins.
+        for (int byte = 0x80; byte <= 0xFF; ++byte) {
+            char16_t unit = m_singles[static_cast<size_t>(byte)];
+            if (unit != 0 && m_encode[unit] == 0)
+                m_encode[unit] = static_cast<std::uint16_t>(byte);
+        }
+        for (size_t index = 0; index < m_pairs.size(); ++index) {
+            char16_t unit = m_pairs[index];
+            if (unit != 0 && m_encode[unit] == 0)
+                m_encode[unit] = static_cast<std::uint16_t>(((0x81 + index / 256) << 8) | (index % 256));
+        }
+    }
+
+    std::array<char16_t, 256> m_singles {};
+    std::vector<char16_t> m_pairs;
+    std::vector<std::uint16_t> m_encode;
+};
+
+// Both directions gather their output in a small buffer that is appended
+// whole, so that a long text costs a table look-up per character and little
+// else.
+constexpr size_t kConversionBuffer = 4096;
+
+std::u16string DecodeGbk(std::string_view text)
+{
+    const GbkTables& tables = GbkTables::Get();
+    std::u16string result;
+    result.reserve(text.size());
+    char16_t buffer[kConversionBuffer];
+    size_t held = 0;
+    for (size_t at = 0; at < text.size();) {
+        if (held == kConversionBuffer) {
+            result.append(buffer, held);
+            held = 0;
+        }
+        size_t consumed = 1;
+        buffer[held++] = tables.Decode(text, at, consumed);
+        at += consumed;
+    }
+    result.append(buffer, held);
+    return result;
+}
+
+// A character the page lacks (or a lone surrogate) becomes the default
+// character once for its whole code point, as iconv's path does.
+std::string EncodeGbk(std::u16string_view text, std::string_view defaultChar, bool& usedDefault)
+{
+    const GbkTables& tables = GbkTables::Get();
+    std::string result;
+    result.reserve(text.size() + text.size() / 4);
+    char buffer[kConversionBuffer];
+    size_t held = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (held + 2 > kConversionBuffer) {
+            result.append(buffer, held);
+            held = 0;
+        }
+        char16_t unit = text[at];
+        if (unit < 0x80) {
+            buffer[held++] = static_cast<char>(unit);
+            continue;
+        }
+        std::uint16_t bytes = tables.Encode(unit);
+        if (bytes != 0 && bytes < 0x100) {
+            buffer[held++] = static_cast<char>(bytes);
+        } else if (bytes != 0) {
+            buffer[held++] = static_cast<char>(bytes >> 8);
+            buffer[held++] = static_cast<char>(bytes & 0xFF);
+        } else {
+            result.append(buffer, held);
+            held = 0;
+            result += defaultChar;
+            usedDefault = true;
+            if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF)
+                ++at;
+        }
+    }
+    result.append(buffer, held);
+    return result;
+}
+
 std::u16string DecodeWithIconv(iconv_t handle, std::string_view text)
 {
     std::u16string result;
@@ -172,6 +324,10 @@ bool Decode(UINT codePage, std::string_view text, std::u16string& result)
         result = platform::utf::DecodeUtf8(text);
         return true;
     }
+    if (codePage == 936) {
+        result = DecodeGbk(text);
+        return true;
+    }
     iconv_t handle = Converter(codePage, true);
     if (!handle)
         return false;
@@ -183,6 +339,10 @@ bool Encode(UINT codePage, std::u16string_view text, std::string_view defaultCha
 {
     if (codePage == CP_UTF8) {
         result = platform::utf::EncodeUtf8(text);
+        return true;
+    }
+    if (codePage == 936) {
+        result = EncodeGbk(text, defaultChar, usedDefault);
         return true;
     }
     iconv_t handle = Converter(codePage, false);
@@ -299,12 +459,16 @@ std::u16string ToUtf16(std::string_view text, UINT codePage)
     return result;
 }
 
-std::string FromUtf16(std::u16string_view text, UINT codePage)
+std::string FromUtf16(std::u16string_view text, UINT codePage, bool* usedDefault)
 {
-    bool usedDefault = false;
+    bool defaultUsed = false;
     std::string result;
-    if (!Encode(Resolve(codePage), text, "?", usedDefault, result))
+    if (!Encode(Resolve(codePage), text, "?", defaultUsed, result)) {
         result.assign(text.size(), '?');
+        defaultUsed = !text.empty();
+    }
+    if (usedDefault)
+        *usedDefault = defaultUsed;
     return result;
 }
 

@@ -36,7 +36,8 @@ namespace platform {
 // Edge conversions for the layer itself (file names, text drawing). Invalid
 // input becomes U+FFFD, unmappable characters "?".
 std::u16string ToUtf16(std::string_view text, UINT codePage = CP_ACP);
-std::string FromUtf16(std::u16string_view text, UINT codePage = CP_ACP);
+// `usedDefault`, when given, tells whether a character became "?".
+std::string FromUtf16(std::u16string_view text, UINT codePage = CP_ACP, bool* usedDefault = nullptr);
 std::string GbkToUtf8(std::string_view gbk);
 std::string Utf8ToGbk(std::string_view utf8);
 

@@ -1,5 +1,8 @@
 #include "platform/base/Utf.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace platform::utf {
 
 namespace {
@@ -55,19 +58,47 @@ char32_t DecodeOne(std::string_view text, size_t& index)
 
 std::u16string DecodeUtf8(std::string_view text)
 {
+    // Units gather in a small buffer that is appended whole; most text is
+    // ASCII, which is copied without a decoding step.
+    constexpr size_t kBuffer = 4096;
     std::u16string result;
     result.reserve(text.size());
+    char16_t buffer[kBuffer];
+    size_t held = 0;
     size_t index = 0;
     while (index < text.size()) {
+        if (held + 2 > kBuffer) {
+            result.append(buffer, held);
+            held = 0;
+        }
+        auto byte = static_cast<unsigned char>(text[index]);
+        if (byte < 0x80) {
+            // Eight ASCII bytes at once where they are.
+            std::uint64_t eight = 0;
+            if (index + 8 <= text.size() && held + 8 <= kBuffer) {
+                std::memcpy(&eight, text.data() + index, 8);
+                if ((eight & 0x8080808080808080ull) == 0) {
+                    for (size_t k = 0; k < 8; ++k)
+                        buffer[held + k] = static_cast<unsigned char>(text[index + k]);
+                    held += 8;
+                    index += 8;
+                    continue;
+                }
+            }
+            buffer[held++] = byte;
+            ++index;
+            continue;
+        }
         char32_t cp = DecodeOne(text, index);
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            result.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            result.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            buffer[held++] = static_cast<char16_t>(0xD800 + (cp >> 10));
+            buffer[held++] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else {
-            result.push_back(static_cast<char16_t>(cp));
+            buffer[held++] = static_cast<char16_t>(cp);
         }
     }
+    result.append(buffer, held);
     return result;
 }
 

@@ -3,9 +3,6 @@
 #include "platform/base/CodePage.h"
 #include "xml/XmlEncoding.h"
 
-#include <climits>
-#include <vector>
-
 namespace {
 
 UINT PageOf(std::string_view name)
@@ -14,38 +11,33 @@ UINT PageOf(std::string_view name)
     return codePage < 0 ? CP_ACP : static_cast<UINT>(codePage);
 }
 
+// The system code page, UTF-8, or a page the platform has a converter for.
+bool Convertible(UINT codePage)
+{
+    return codePage == CP_ACP || codePage == GetACP() || codePage == CP_UTF8 || IsValidCodePage(codePage);
+}
+
 } // namespace
 
+// One pass each way through UTF-16: a document is converted whole, and
+// asking for the length first would convert it twice.
 std::string CTextConverter::Convert(std::string_view destinationEncoding)
 {
     UINT destination = PageOf(destinationEncoding);
     std::u16string widened;
     std::u16string_view wide = m_wideSource;
-    if (PageOf(m_sourceEncoding) != 1200) {
-        if (m_source.empty() || m_source.size() > INT_MAX)
+    UINT source = PageOf(m_sourceEncoding);
+    if (source != 1200) {
+        if (m_source.empty() || !Convertible(source))
             return std::string();
-        UINT source = PageOf(m_sourceEncoding);
-        int sourceLength = static_cast<int>(m_source.size());
-        int length = MultiByteToWideChar(source, 0, m_source.data(), sourceLength, nullptr, 0);
-        if (length <= 0)
-            return std::string();
-        widened.resize(static_cast<size_t>(length));
-        length = MultiByteToWideChar(source, 0, m_source.data(), sourceLength, widened.data(), length);
-        widened.resize(static_cast<size_t>(std::max(length, 0)));
+        widened = platform::ToUtf16(m_source, source);
         wide = widened;
     }
-    if (wide.empty() || wide.size() > INT_MAX)
+    if (wide.empty() || !Convertible(destination))
         return std::string();
-    BOOL usedDefault = FALSE;
-    BOOL* flag = xml::IsNoFlagCodePage(static_cast<int>(destination)) ? nullptr : &usedDefault;
-    int wideLength = static_cast<int>(wide.size());
-    int length = WideCharToMultiByte(destination, 0, wide.data(), wideLength, nullptr, 0, nullptr, flag);
-    if (length <= 0)
-        return std::string();
-    std::string result(static_cast<size_t>(length) + static_cast<size_t>(length) / 100, '\0');
-    length = WideCharToMultiByte(destination, 0, wide.data(), wideLength, result.data(), static_cast<int>(result.size()),
-        nullptr, flag);
-    result.resize(static_cast<size_t>(std::max(length, 0)));
-    m_lost = usedDefault != FALSE;
+    bool usedDefault = false;
+    std::string result = platform::FromUtf16(wide, destination, &usedDefault);
+    // The pages without a used-default flag report no loss.
+    m_lost = usedDefault && !xml::IsNoFlagCodePage(static_cast<int>(destination));
     return result;
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
+#include <cstring>
 #include <string>
 
 namespace {
@@ -120,6 +123,70 @@ TEST(CodePage, Utf8Validity)
     EXPECT_FALSE(platform::utf::IsValidUtf8("\xCA\xFD"));
     EXPECT_EQ(platform::GbkToUtf8("\xCA\xFD"), "\xE6\x95\xB0");
     EXPECT_EQ(platform::Utf8ToGbk("\xE6\x95\xB0"), "\xCA\xFD");
+}
+
+// What iconv's CP936 converter makes of `bytes`, with the platform's rule
+// for what it cannot read: one replacement character, then on from the next
+// byte.
+std::u16string IconvGbkToWide(iconv_t handle, std::string bytes)
+{
+    std::u16string wide;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        char16_t units[8];
+        char* in = bytes.data() + at;
+        size_t inLeft = bytes.size() - at;
+        char* out = reinterpret_cast<char*>(units);
+        size_t outLeft = sizeof units;
+        iconv(handle, nullptr, nullptr, nullptr, nullptr);
+        bool done = iconv(handle, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1);
+        wide.append(units, (sizeof units - outLeft) / 2);
+        at = bytes.size() - inLeft;
+        if (done)
+            break;
+        wide.push_back(u'\uFFFD');
+        ++at;
+    }
+    return wide;
+}
+
+// The system code page converts by tables; they must give what glibc's own
+// CP936 converter gives, for every byte pair and every character.
+TEST(CodePage, Gbk936AgreesWithIconvEverywhere)
+{
+    iconv_t toWide = iconv_open("UTF-16LE", "CP936");
+    iconv_t toGbk = iconv_open("CP936", "UTF-16LE");
+    ASSERT_NE(toWide, reinterpret_cast<iconv_t>(-1));
+    ASSERT_NE(toGbk, reinterpret_cast<iconv_t>(-1));
+    size_t mismatches = 0;
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        for (int trail = -1; trail <= 0xFF; ++trail) {
+            std::string bytes(1, static_cast<char>(lead));
+            if (trail >= 0)
+                bytes += static_cast<char>(trail);
+            mismatches += ToWide(936, bytes) == IconvGbkToWide(toWide, bytes) ? 0 : 1;
+        }
+    }
+    for (char32_t codePoint = 1; codePoint < 0x10000; ++codePoint) {
+        if (codePoint >= 0xD800 && codePoint <= 0xDFFF)
+            continue;
+        char16_t unit = static_cast<char16_t>(codePoint);
+        char expected[8];
+        char* in = reinterpret_cast<char*>(&unit);
+        size_t inLeft = 2;
+        char* out = expected;
+        size_t outLeft = sizeof expected;
+        iconv(toGbk, nullptr, nullptr, nullptr, nullptr);
+        bool mapped = iconv(toGbk, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1);
+        std::string want = mapped ? std::string(expected, sizeof expected - outLeft) : "?";
+        BOOL used = FALSE;
+        char bytes[8] = {};
+        int length = WideCharToMultiByte(936, 0, reinterpret_cast<LPCWSTR>(&unit), 1, bytes, sizeof bytes, nullptr, &used);
+        mismatches += std::string(bytes, static_cast<size_t>(length)) == want && (used != FALSE) == !mapped ? 0 : 1;
+    }
+    iconv_close(toWide);
+    iconv_close(toGbk);
+    EXPECT_EQ(mismatches, 0u);
 }
 
 } // namespace
