@@ -107,22 +107,16 @@ TEST(XmlAdversarial, ManyRecordsCrossPages)
     EXPECT_EQ(count, 200000u);
 }
 
-// CPU seconds of this thread for one parse of `text` into a document that
-// keeps its memory from parse to parse: the least of up to `rounds` parses,
-// each after the caches were filled with other bytes, so that the small
-// document gains nothing from staying in them. What is measured is the
-// parser's work, not the system's first touch of memory nor which size fits
-// a cache. The rounds stop early once the least is below `enough`, or when
-// three rounds all stayed above five times that (no use waiting for a
-// quadratic parser to finish again; one round alone may have met a busy
-// machine's cache).
-double ParseCost(const std::string& text, int rounds, double enough = 0)
+// CPU seconds of this thread for `parses` parses of `text` into `doc`, which
+// keeps its memory from parse to parse, so that what is measured is the
+// parser's work and not the system's first touch of memory. Before each
+// parse the caches are filled with other bytes, so that a small document
+// gains nothing from staying in them.
+double ParseCost(CXmlDoc& doc, const std::string& text, int parses)
 {
     static std::vector<char>& flood = *new std::vector<char>(16 << 20, 1);
-    CXmlDoc doc(text);
-    EXPECT_GT(doc.GetElementCount(), 1u);
-    double least = 1e9;
-    for (int round = 0; round < rounds; ++round) {
+    double total = 0;
+    for (int parse = 0; parse < parses; ++parse) {
         for (size_t i = 0; i < flood.size(); i += 64)
             ++flood[i];
         timespec start {};
@@ -130,8 +124,27 @@ double ParseCost(const std::string& text, int rounds, double enough = 0)
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
         doc.SetDocument(text);
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-        least = std::min(least, (end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) / 1e9);
-        if (enough > 0 && (least < enough || (round >= 2 && least > 5 * enough)))
+        total += (end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) / 1e9;
+    }
+    return total;
+}
+
+// How many times one parse of `large` costs one of `small`: the least, over
+// up to ten rounds, of the ratio measured within one round, so that both
+// sides of a ratio meet the same load. The rounds stop once the answer is
+// plain: below `limit`, or above five times it in three rounds (one round
+// alone may have met a busy machine's cache; a quadratic parser is not
+// worth waiting for again and again).
+double CostRatio(const std::string& small, const std::string& large, double limit)
+{
+    CXmlDoc smallDoc(small);
+    CXmlDoc largeDoc(large);
+    double least = 1e9;
+    for (int round = 0; round < 10; ++round) {
+        double smallCost = ParseCost(smallDoc, small, 10) / 10;
+        double largeCost = ParseCost(largeDoc, large, 1);
+        least = std::min(least, largeCost / smallCost);
+        if (least < limit || (round >= 2 && least > 5 * limit))
             break;
     }
     return least;
@@ -182,9 +195,8 @@ TEST(XmlAdversarial, CostGrowsLinearlyWithDepth)
     };
     for (const Shape& shape : kShapes) {
         SCOPED_TRACE(shape.name);
-        double smallCost = ParseCost(shape.build(10'000), 10);
-        double largeCost = ParseCost(shape.build(100'000), 10, 20 * smallCost);
-        EXPECT_LT(largeCost, 20 * smallCost) << "10^4: " << smallCost << " s, 10^5: " << largeCost << " s";
+        double ratio = CostRatio(shape.build(10'000), shape.build(100'000), 20);
+        EXPECT_LT(ratio, 20);
     }
 }
 

@@ -33,8 +33,15 @@ std::ptrdiff_t CXmlTagStack::FindTopmost(std::string_view name)
 {
     if (m_entries.empty())
         return -1;
-    if (m_entries.back().name == name)
-        return static_cast<std::ptrdiff_t>(m_entries.size() - 1);
+    // The open tags the index does not hold yet, from the top down: a match
+    // among them closes every tag above it, so the scan costs no more than
+    // the closing does.
+    for (size_t index = m_entries.size(); index-- > m_links.size();) {
+        if (m_entries[index].name == name)
+            return static_cast<std::ptrdiff_t>(index);
+    }
+    // None of them: they enter the index (each once while open), which
+    // answers for every open tag.
     IndexOpenTags();
     size_t slot = SlotOf(name, HashOf(name), Insert::No);
     return slot == kNoSlot ? -1 : m_slots[slot].top;

@@ -1,12 +1,14 @@
 #pragma once
 
-// `CXmlTagStack`: the open start tags of a parse. An end tag usually closes
-// the top of the stack, which is compared first. Only when it does not is
-// an index of the open tags by name consulted, built then for the tags it
-// does not hold yet: so a well-formed document never pays for it, and lone
-// end tags or one end tag that closes deep nesting still find their start
-// tag in constant time. Every open tag enters the index at most once while
-// it is open, which keeps a parse linear however deep the nesting.
+// `CXmlTagStack`: the open start tags of a parse. An end tag is looked for
+// among the open tags from the top down, but only among those an index of
+// the open tags by name does not hold yet: a match there closes every tag
+// above it, so the search costs no more than the closing. When none of them
+// matches, they enter the index (every open tag at most once), which then
+// answers for all open tags in constant time. So a well-formed document
+// never builds the index, one end tag that closes deep nesting costs what
+// the closing costs, and end tags that match nothing cost constant time
+// each: a parse stays linear however deep the nesting.
 
 #include "xml/XmlTypes.h"
 
