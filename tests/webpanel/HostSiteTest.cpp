@@ -5,6 +5,8 @@
 
 #include "webpanel/CustomControlSite.h"
 #include "webpanel/ExternalDispatch.h"
+#include "webpanel/SpecialLinks.h"
+#include "platform/inet/SearchPost.h"
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Utf.h"
@@ -241,4 +243,18 @@ TEST(CustomControlSite, WithoutAPageScriptObjectGetExternalSaysSo)
     EXPECT_FALSE(platform::browser::QueryAs<IDispatch>(site->GetControllingUnknown(), IID_IDispatch)) << "only the mapped interfaces";
     handler = ComPtr<IDocHostUIHandler>();
     site->ExternalRelease();
+}
+
+TEST(SearchPost, TheSearchServiceAnswersTheQueryWithItsResultAddress)
+{
+    testsupport::TempFolder journal;
+    testsupport::ServicesProcess services(TRAVIK_BROWSER_DATA, journal.Native());
+    const CString server(("127.0.0.1:" + std::to_string(services.Port())).c_str());
+    std::string reply;
+    ASSERT_TRUE(platform::PostSearchForm(server, "/Interfaces/Search.aspx", SearchBody(GBK("按键 a&b")), reply));
+    const auto url = SearchResultUrl(reply);
+    ASSERT_TRUE(url) << reply;
+    EXPECT_EQ(std::string(*url), services.Url("/Pages/Search.html?word=%E6%8C%89%E9%94%AE%20a%26b"));
+    EXPECT_EQ(services.JournalLines("Search"), std::vector<std::string> { "按键 a&b" });
+    EXPECT_FALSE(platform::PostSearchForm("127.0.0.1:1", "/Interfaces/Search.aspx", "word=x", reply)) << "no server";
 }
