@@ -58,7 +58,7 @@ RUVIVODUVI_EXPORT char g_szToolUseDataSubmitUrl[kTextSize] = "/Interfaces/ToolUs
 // The browser panel's imports: sizes and pointers to strings.
 RUVIVODUVI_EXPORT int g_iWendlowWidth = 760;
 RUVIVODUVI_EXPORT int g_iWendlowHeight = 560;
-RUVIVODUVI_EXPORT int g_iWendlowTopHeight = 40;
+RUVIVODUVI_EXPORT int g_iWendlowTopHeight = 70;
 RUVIVODUVI_EXPORT int g_iWendlowBottomHeight = 30;
 RUVIVODUVI_EXPORT const char* g_szWendlowGameToolUrl = s_wendlowGameToolUrl;
 RUVIVODUVI_EXPORT const char* g_szForumUrl = s_forumUrl;

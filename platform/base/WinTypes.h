@@ -166,6 +166,15 @@ constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 #define _T(text) text
 #define TEXT(text) text
 
+// Interface, class and format identifiers (COM, GDI+).
+struct GUID {
+    std::uint32_t Data1;
+    std::uint16_t Data2;
+    std::uint16_t Data3;
+    std::uint8_t Data4[8];
+    friend bool operator==(const GUID&, const GUID&) = default;
+};
+
 // Result codes of the platform's HRESULT-returning calls.
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;

@@ -16,12 +16,6 @@
 #include <string>
 #include <string_view>
 
-struct GUID {
-    std::uint32_t Data1;
-    std::uint16_t Data2;
-    std::uint16_t Data3;
-    std::uint8_t Data4[8];
-};
 using IID = GUID;
 using CLSID = GUID;
 using REFIID = const IID&;
@@ -29,12 +23,8 @@ using REFGUID = const GUID&;
 
 inline bool IsEqualGUID(REFGUID a, REFGUID b)
 {
-    return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3
-        && std::char_traits<char>::compare(reinterpret_cast<const char*>(a.Data4),
-               reinterpret_cast<const char*>(b.Data4), 8)
-        == 0;
+    return a == b;
 }
-inline bool operator==(REFGUID a, REFGUID b) { return IsEqualGUID(a, b); }
 #define IsEqualIID IsEqualGUID
 
 using OLECHAR = char16_t;

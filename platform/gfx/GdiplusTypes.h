@@ -7,14 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 
-struct GUID {
-    std::uint32_t Data1;
-    std::uint16_t Data2;
-    std::uint16_t Data3;
-    std::uint8_t Data4[8];
-    friend bool operator==(const GUID&, const GUID&) = default;
-};
-
 struct HPALETTE__ {
     int unused;
 };
