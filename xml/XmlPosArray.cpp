@@ -3,32 +3,39 @@
 #include <algorithm>
 #include <new>
 
+namespace {
+
+XmlElementRecord* Resized(XmlElementRecord* page, size_t records)
+{
+    auto* resized = static_cast<XmlElementRecord*>(std::realloc(page, records * sizeof(XmlElementRecord)));
+    if (!resized)
+        throw std::bad_alloc();
+    return resized;
+}
+
+} // namespace
+
+// The first page holds what the first request asks for, so that a small
+// document stays small; once more is needed it becomes a whole page, and
+// every later page is whole from the start. An allocation is not written,
+// so the system gives memory only to the records a parse makes, and no
+// page is copied but the first, once at most.
 void CXmlPosArray::Grow(size_t target)
 {
-    if (target <= m_capacity)
-        return;
-    size_t limit = m_capacity == 0 ? kPageSize : ((m_capacity - 1) / kPageSize + 2) * kPageSize;
-    target = std::min(target, limit);
     while (m_capacity < target) {
-        size_t page = m_capacity / kPageSize; // the page that takes the next record
-        size_t wanted = std::min(target - page * kPageSize, kPageSize);
-        // A held page keeps its records; realloc moves them only when it
-        // cannot grow the block where it lies.
-        XmlElementRecord* held = page < m_pages.size() ? m_pages[page].release() : nullptr;
-        auto* grown = static_cast<XmlElementRecord*>(std::realloc(held, wanted * sizeof(XmlElementRecord)));
-        if (!grown) {
-            if (held)
-                m_pages[page].reset(held);
-            throw std::bad_alloc();
-        }
-        if (page == m_pages.size()) {
-            if (m_pages.size() == m_pages.capacity())
-                m_pages.reserve(2 * page + 4);
-            m_pages.emplace_back(grown);
+        if (m_pages.empty()) {
+            size_t records = std::clamp<size_t>(target, 1, kPageSize);
+            m_pages.emplace_back(Resized(nullptr, records));
+            m_capacity = records;
+        } else if (m_capacity < kPageSize) {
+            XmlElementRecord* first = Resized(m_pages[0].get(), kPageSize);
+            (void)m_pages[0].release();
+            m_pages[0].reset(first);
+            m_capacity = kPageSize;
         } else {
-            m_pages[page].reset(grown);
+            m_pages.emplace_back(Resized(nullptr, kPageSize));
+            m_capacity += kPageSize;
         }
-        m_capacity = page * kPageSize + wanted;
     }
 }
 

@@ -1,11 +1,9 @@
 #pragma once
 
 // `CXmlPosArray`: the element records of a document in pages of 65,536
-// records, so that records never move while the index grows. All pages but
-// the last are full; the last holds exactly the records up to the capacity.
-// Records are plain data: a page is allocated without being written (only
-// the records a parse uses are), and the last page grows in place where the
-// allocator can.
+// records, so that records never move once the first page is whole.
+// Records are plain data: pages are allocated without being written, and
+// only the records a parse makes are written.
 
 #include "xml/XmlTypes.h"
 
@@ -19,8 +17,8 @@ public:
     static constexpr size_t kPageSize = 65536;
 
     size_t Capacity() const { return m_capacity; }
-    // Grows towards `target` records, by at most one further page at a time.
-    // Throws std::bad_alloc when memory runs out, as a growing vector would.
+    // Grows to at least `target` records. Throws std::bad_alloc when memory
+    // runs out, as a growing vector would.
     void Grow(size_t target);
     // Frees every page (capacity 0).
     void Clear();

@@ -39,7 +39,8 @@ std::u16string ToUtf16(std::string_view text, UINT codePage = CP_ACP);
 // `usedDefault`, when given, tells whether a character became "?".
 std::string FromUtf16(std::u16string_view text, UINT codePage = CP_ACP, bool* usedDefault = nullptr);
 std::string GbkToUtf8(std::string_view gbk);
-std::string Utf8ToGbk(std::string_view utf8);
+// `usedDefault`, when given, tells whether a character became "?".
+std::string Utf8ToGbk(std::string_view utf8, bool* usedDefault = nullptr);
 
 // The system's Chinese literals are written in UTF-8 source files and reach
 // GBK through this one function: the result is converted once, interned for

@@ -56,6 +56,11 @@ char32_t DecodeOne(std::string_view text, size_t& index)
 
 } // namespace
 
+char32_t DecodeUtf8CodePoint(std::string_view text, size_t& index)
+{
+    return DecodeOne(text, index);
+}
+
 std::u16string DecodeUtf8(std::string_view text)
 {
     // Units gather in a small buffer that is appended whole; most text is

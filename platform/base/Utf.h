@@ -11,6 +11,9 @@
 namespace platform::utf {
 
 std::u16string DecodeUtf8(std::string_view text);
+// The code point at `index`, which moves past what it took: U+FFFD for a
+// maximal invalid subpart. `index` must lie inside `text`.
+char32_t DecodeUtf8CodePoint(std::string_view text, size_t& index);
 std::string EncodeUtf8(std::u16string_view text);
 // Appends the UTF-8 form of one code point (invalid ones as U+FFFD).
 void AppendUtf8(std::string& out, char32_t codePoint);

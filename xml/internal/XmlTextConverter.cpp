@@ -27,6 +27,16 @@ std::string CTextConverter::Convert(std::string_view destinationEncoding)
     std::u16string widened;
     std::u16string_view wide = m_wideSource;
     UINT source = PageOf(m_sourceEncoding);
+    bool usedDefault = false;
+    // UTF-8 into the system code page, the common case, goes in one pass:
+    // the same text without a UTF-16 copy of it between.
+    if (source == CP_UTF8 && (destination == CP_ACP || destination == GetACP())) {
+        if (m_source.empty())
+            return std::string();
+        std::string result = platform::Utf8ToGbk(m_source, &usedDefault);
+        m_lost = usedDefault;
+        return result;
+    }
     if (source != 1200) {
         if (m_source.empty() || !Convertible(source))
             return std::string();
@@ -35,7 +45,6 @@ std::string CTextConverter::Convert(std::string_view destinationEncoding)
     }
     if (wide.empty() || !Convertible(destination))
         return std::string();
-    bool usedDefault = false;
     std::string result = platform::FromUtf16(wide, destination, &usedDefault);
     // The pages without a used-default flag report no loss.
     m_lost = usedDefault && !xml::IsNoFlagCodePage(static_cast<int>(destination));

@@ -2,7 +2,55 @@
 
 #include "platform/base/AsciiCase.h"
 
+#include <cstring>
+
 namespace {
+
+constexpr size_t kNoPosition = std::string_view::npos;
+
+// Whether `at` starts a character of `text`, given that `from` (at or
+// before it) does: a byte outside the lead range ends whatever character
+// holds it, and the lead bytes after it pair off two by two.
+bool StartsCharacter(std::string_view text, size_t from, size_t at)
+{
+    size_t leads = 0;
+    while (at > from + leads && platform::IsGbkLeadByte(static_cast<unsigned char>(text[at - 1 - leads])))
+        ++leads;
+    return leads % 2 == 0;
+}
+
+// The first `target` (an ASCII byte) at or after `from` that starts a
+// character, given that `from` starts one; kNoPosition when there is none.
+// Found by memchr: every byte is looked at about once, however the text
+// mixes single and double bytes.
+size_t FindCharacter(std::string_view text, size_t from, char target)
+{
+    size_t searchFrom = from;
+    while (searchFrom < text.size()) {
+        const void* hit = std::memchr(text.data() + searchFrom, target, text.size() - searchFrom);
+        if (!hit)
+            return kNoPosition;
+        size_t at = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+        if (StartsCharacter(text, from, at))
+            return at;
+        // The hit is the trail of a double-byte character, after which the
+        // next character starts.
+        from = searchFrom = at + 1;
+    }
+    return kNoPosition;
+}
+
+// The bytes that need a look of their own inside a start or end tag; every
+// other byte (and every double-byte character) belongs to a plain token.
+struct TagByteClasses {
+    bool special[256] {};
+    constexpr TagByteClasses()
+    {
+        for (unsigned char ch : { '>', '/', '=', ' ', '\t', '\n', '\r' })
+            special[ch] = true;
+    }
+};
+constexpr TagByteClasses kTagBytes;
 
 bool IsQuote(char ch)
 {
@@ -168,14 +216,15 @@ XmlNodeKind CXmlTokenizer::NextNode()
     }
     if (m_text[m_pos] == '<')
         return Markup();
+    size_t end = FindCharacter(m_text, m_pos, '<');
+    if (end == kNoPosition)
+        end = m_text.size();
+    // Only white-space bytes make white space: a lead byte is none, and only
+    // lead bytes hide the byte after them.
     bool whitespace = true;
-    size_t pos = m_pos;
-    while (pos < m_text.size() && m_text[pos] != '<') {
-        if (!xml::IsXmlSpace(m_text[pos]))
-            whitespace = false;
-        pos = Step(pos);
-    }
-    m_pos = m_nodeEnd = pos;
+    for (size_t pos = m_pos; pos < end && whitespace; ++pos)
+        whitespace = xml::IsXmlSpace(m_text[pos]);
+    m_pos = m_nodeEnd = end;
     return whitespace ? XmlNodeKind::Whitespace : XmlNodeKind::Text;
 }
 
@@ -241,14 +290,24 @@ XmlNodeKind CXmlTokenizer::StartOrEndTag(bool isEnd)
     enum class Before { Name, Space, ClosingQuote, Token } before = Before::Name;
     bool slashEndsTag = false;
     while (pos < m_text.size()) {
-        size_t length = platform::GbkCharLength(m_text, pos);
-        char ch = m_text[pos];
-        if (length == 2) {
+        auto byte = static_cast<unsigned char>(m_text[pos]);
+        if (!kTagBytes.special[byte]) {
+            // A plain token runs to the next byte of its own, stepping over
+            // double-byte characters whole.
+            while (pos < m_text.size()) {
+                byte = static_cast<unsigned char>(m_text[pos]);
+                if (platform::IsGbkLeadByte(byte))
+                    pos += pos + 1 < m_text.size() ? 2 : 1;
+                else if (!kTagBytes.special[byte])
+                    ++pos;
+                else
+                    break;
+            }
             before = Before::Token;
             slashEndsTag = false;
-            pos += 2;
             continue;
         }
+        char ch = m_text[pos];
         if (ch == '>') {
             m_pos = m_nodeEnd = pos + 1;
             if (!isEnd && slashEndsTag)
@@ -338,14 +397,13 @@ bool CXmlTokenizer::SkipDeclaration(size_t& pos)
 bool CXmlTokenizer::SkipQuoted(size_t& pos)
 {
     char quote = m_text[pos++];
-    while (pos < m_text.size()) {
-        if (m_text[pos] == quote) {
-            ++pos;
-            return true;
-        }
-        pos = Step(pos);
+    size_t end = FindCharacter(m_text, pos, quote);
+    if (end == kNoPosition) {
+        pos = m_text.size();
+        return false;
     }
-    return false;
+    pos = end + 1;
+    return true;
 }
 
 XmlNodeKind CXmlTokenizer::DocumentType()

@@ -8,7 +8,9 @@
 #include <iconv.h>
 
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -186,6 +188,36 @@ TEST(CodePage, Gbk936AgreesWithIconvEverywhere)
     }
     iconv_close(toWide);
     iconv_close(toGbk);
+    EXPECT_EQ(mismatches, 0u);
+}
+
+// UTF-8 goes into the system code page in one pass; it must give what the
+// two steps through UTF-16 give, lost characters included.
+TEST(CodePage, Utf8ToGbkInOnePassAgreesWithTwoSteps)
+{
+    std::mt19937 random(936);
+    std::vector<std::string> texts = { "", "ascii only, longer than eight bytes", "\xE4\xB8\xAD\xE6\x96\x87", "\xF0\x9F\x98\x80",
+        "\xEF\xBF\xBD", std::string("a\0b", 3), "\xC0\xAF\xED\xA0\x80\xE6\x95", "\xE2\x82\xAC\xC2\xB7" };
+    for (int i = 0; i < 2000; ++i) {
+        std::string text;
+        size_t length = random() % 40;
+        for (size_t k = 0; k < length; ++k)
+            text += static_cast<char>(random() % 3 == 0 ? random() % 0x80 : 0x80 + random() % 0x80);
+        texts.push_back(text);
+    }
+    for (char32_t codePoint = 1; codePoint < 0x110000; codePoint += codePoint < 0x10000 ? 1 : 0x101) {
+        std::string text;
+        platform::utf::AppendUtf8(text, codePoint);
+        texts.push_back(text + "x");
+    }
+    size_t mismatches = 0;
+    for (const std::string& text : texts) {
+        bool oneLost = false;
+        bool twoLost = false;
+        std::string one = platform::Utf8ToGbk(text, &oneLost);
+        std::string two = platform::FromUtf16(platform::utf::DecodeUtf8(text), 936, &twoLost);
+        mismatches += one == two && oneLost == twoLost ? 0 : 1;
+    }
     EXPECT_EQ(mismatches, 0u);
 }
 
