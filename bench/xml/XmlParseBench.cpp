@@ -71,55 +71,25 @@ void Report(benchmark::State& state, double ours, double theirs, double target, 
     state.counters["target"] = target;
 }
 
-void BenchmarkText(benchmark::State& state, const std::string& text, double target)
-{
-    {
-        CXmlDoc ours(text);
-        pugi::xml_document theirs;
-        theirs.load_buffer(text.data(), text.size());
-        std::string difference = xmlbench::TreeDifference(ours, theirs, xmlbench::PugiText::Gbk);
-        if (!difference.empty()) {
-            state.SkipWithError(("the trees differ: " + difference).c_str());
-            return;
-        }
-    }
-    double ours = 0;
-    double theirs = 0;
-    for (auto _ : state) {
-        ours += Measure([&] {
-            CXmlDoc doc(text);
-            benchmark::DoNotOptimize(doc.GetElementCount());
-        });
-        theirs += Measure([&] {
-            pugi::xml_document doc;
-            benchmark::DoNotOptimize(doc.load_buffer(text.data(), text.size()));
-        });
-    }
-    Report(state, ours, theirs, target, text.size());
-}
+// How each side reads one case's document; true when it did.
+struct Sides {
+    std::function<bool(CXmlDoc&)> ours;
+    std::function<bool(pugi::xml_document&)> theirs;
+    xmlbench::PugiText text;
+};
 
-void BM_Parse(benchmark::State& state)
+// Checks once that both sides build the same tree, then measures both in
+// every iteration.
+void SideBySide(benchmark::State& state, const Sides& sides, double target, std::size_t bytes)
 {
-    BenchmarkText(state, g_inputs->document, 1.3);
-}
-
-void BM_DeepNesting(benchmark::State& state)
-{
-    BenchmarkText(state, g_inputs->deep, 3.0);
-}
-
-void BM_LoadFile(benchmark::State& state)
-{
-    const std::string path = g_inputs->utf8File;
-    const std::string systemPath(platform::SystemPath(path));
     {
         CXmlDoc ours;
         pugi::xml_document theirs;
-        if (!ours.LoadFile(systemPath.c_str()) || !theirs.load_file(path.c_str())) {
-            state.SkipWithError("a file did not load");
+        if (!sides.ours(ours) || !sides.theirs(theirs)) {
+            state.SkipWithError("a side did not read the document");
             return;
         }
-        std::string difference = xmlbench::TreeDifference(ours, theirs, xmlbench::PugiText::Utf8);
+        std::string difference = xmlbench::TreeDifference(ours, theirs, sides.text);
         if (!difference.empty()) {
             state.SkipWithError(("the trees differ: " + difference).c_str());
             return;
@@ -130,14 +100,45 @@ void BM_LoadFile(benchmark::State& state)
     for (auto _ : state) {
         ours += Measure([&] {
             CXmlDoc doc;
-            benchmark::DoNotOptimize(doc.LoadFile(systemPath.c_str()));
+            benchmark::DoNotOptimize(sides.ours(doc));
         });
         theirs += Measure([&] {
             pugi::xml_document doc;
-            benchmark::DoNotOptimize(doc.load_file(path.c_str()));
+            benchmark::DoNotOptimize(sides.theirs(doc));
         });
     }
-    Report(state, ours, theirs, 2.0, std::filesystem::file_size(path));
+    Report(state, ours, theirs, target, bytes);
+}
+
+Sides FromMemory(const std::string& text)
+{
+    return Sides {
+        [&text](CXmlDoc& doc) { return doc.SetDocument(std::string_view(text)) != FALSE; },
+        [&text](pugi::xml_document& doc) { return static_cast<bool>(doc.load_buffer(text.data(), text.size())); },
+        xmlbench::PugiText::Gbk,
+    };
+}
+
+void BM_Parse(benchmark::State& state)
+{
+    SideBySide(state, FromMemory(g_inputs->document), 1.3, g_inputs->document.size());
+}
+
+void BM_DeepNesting(benchmark::State& state)
+{
+    SideBySide(state, FromMemory(g_inputs->deep), 3.0, g_inputs->deep.size());
+}
+
+void BM_LoadFile(benchmark::State& state)
+{
+    const std::string path = g_inputs->utf8File;
+    const std::string systemPath(platform::SystemPath(path));
+    Sides sides {
+        [&](CXmlDoc& doc) { return doc.LoadFile(systemPath.c_str()) != FALSE; },
+        [&](pugi::xml_document& doc) { return static_cast<bool>(doc.load_file(path.c_str())); },
+        xmlbench::PugiText::Utf8,
+    };
+    SideBySide(state, sides, 2.0, std::filesystem::file_size(path));
 }
 
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -493,15 +493,11 @@ std::string Utf8ToGbk(std::string_view utf8, bool* usedDefault)
             result.append(buffer, held);
             held = 0;
         }
-        std::uint64_t eight = 0;
-        if (at + 8 <= utf8.size()) {
-            std::memcpy(&eight, utf8.data() + at, 8);
-            if ((eight & 0x8080808080808080ull) == 0) {
-                std::memcpy(buffer + held, &eight, 8);
-                held += 8;
-                at += 8;
-                continue;
-            }
+        if (at + 8 <= utf8.size() && utf::EightAsciiBytes(utf8, at)) {
+            std::memcpy(buffer + held, utf8.data() + at, 8);
+            held += 8;
+            at += 8;
+            continue;
         }
         char32_t codePoint = utf::DecodeUtf8CodePoint(utf8, at);
         std::uint16_t bytes = codePoint < 0x10000 ? tables.Encode(static_cast<char16_t>(codePoint)) : 0;

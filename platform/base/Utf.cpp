@@ -1,8 +1,5 @@
 #include "platform/base/Utf.h"
 
-#include <cstdint>
-#include <cstring>
-
 namespace platform::utf {
 
 namespace {
@@ -79,16 +76,12 @@ std::u16string DecodeUtf8(std::string_view text)
         auto byte = static_cast<unsigned char>(text[index]);
         if (byte < 0x80) {
             // Eight ASCII bytes at once where they are.
-            std::uint64_t eight = 0;
-            if (index + 8 <= text.size() && held + 8 <= kBuffer) {
-                std::memcpy(&eight, text.data() + index, 8);
-                if ((eight & 0x8080808080808080ull) == 0) {
-                    for (size_t k = 0; k < 8; ++k)
-                        buffer[held + k] = static_cast<unsigned char>(text[index + k]);
-                    held += 8;
-                    index += 8;
-                    continue;
-                }
+            if (index + 8 <= text.size() && held + 8 <= kBuffer && EightAsciiBytes(text, index)) {
+                for (size_t k = 0; k < 8; ++k)
+                    buffer[held + k] = static_cast<unsigned char>(text[index + k]);
+                held += 8;
+                index += 8;
+                continue;
             }
             buffer[held++] = byte;
             ++index;
