@@ -101,6 +101,30 @@ TEST_F(HttpDownloadPeers, NginxRangePastTheEndStartsOver)
     EXPECT_TRUE(ReadFile(Target()) == s_peers->big);
 }
 
+// nginx honours If-Range: a partial file from another version of the file
+// gets the whole file, one from this version the rest of it.
+TEST_F(HttpDownloadPeers, NginxResumesOnlyThePartialOfItsFile)
+{
+    struct Case {
+        const char* name;
+        std::string partial;
+        std::time_t partialFrom;
+        bool resumed;
+    } const kCases[] = {
+        { "this version", s_peers->big.substr(0, 100'000), kModified, true },
+        { "another version", std::string(100'000, 'o'), kModified - 3600, false },
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Target().GetString());
+        nettest::WritePartialFile(Partial(), c.partial, c.partialFrom);
+        CHttpDownload download;
+        ASSERT_EQ(download.Download(NginxUrl("/big.bin"), Target(), FALSE), DOWNLOAD_DONE);
+        EXPECT_TRUE(ReadFile(Target()) == s_peers->big);
+        EXPECT_EQ(download.IsResuming(), c.resumed);
+    }
+}
+
 TEST_F(HttpDownloadPeers, NginxRedirectsAreFollowed)
 {
     for (const char* path : { "/redirect/absolute", "/redirect/rooted", "/sub/relative" }) {
