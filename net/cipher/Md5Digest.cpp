@@ -56,6 +56,30 @@ void CMd5Digest::Update(const BYTE* bytes, size_t length)
         std::memcpy(m_buffer.data() + used, bytes + offset, length - offset);
 }
 
+CMd5Digest::CMd5Digest(std::ifstream& stream)
+{
+    Reset();
+    Update(stream);
+}
+
+void CMd5Digest::Update(std::ifstream& stream)
+{
+    if (stream.bad() || stream.fail())
+        return;
+    char block[1024];
+    for (;;) {
+        stream.read(block, sizeof block);
+        const std::streamsize got = stream.gcount();
+        if (got > 0)
+            Update(reinterpret_cast<const BYTE*>(block), static_cast<size_t>(got));
+        // The end sets the fail bit with the last short block; an error sets
+        // it too and ends the reading the same way.
+        if (!stream)
+            break;
+    }
+    stream.close();
+}
+
 void CMd5Digest::Update(const CString& text)
 {
     Update(reinterpret_cast<const BYTE*>(text.GetString()), static_cast<size_t>(text.GetLength()));

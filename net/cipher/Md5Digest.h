@@ -11,13 +11,20 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 
 class CMd5Digest {
 public:
     CMd5Digest() { Reset(); }
+    // The digest of the rest of `stream`, through `Update(stream)`.
+    explicit CMd5Digest(std::ifstream& stream);
 
     void Update(const BYTE* bytes, size_t length);
     void Update(const CString& text);
+    // Adds the rest of the stream, read in blocks of 1,024 bytes, then
+    // closes its file (a failed close sets the fail bit). A stream that is
+    // already bad or failed adds nothing and stays open.
+    void Update(std::ifstream& stream);
 
     const std::array<BYTE, 16>& Digest();
     CString HexDigest();
