@@ -1,5 +1,6 @@
 #include "outside/services/BoxFormServices.h"
 
+#include "platform/base/Lock.h"
 #include <algorithm>
 
 namespace outside {
@@ -29,10 +30,10 @@ BoxFormServices::BoxFormServices(FormServiceKeys keys, FormServicePaths paths, J
 void BoxFormServices::Install(testsupport::LoopbackHttpServer& server)
 {
     server.Route(m_paths.toolUse, testsupport::FormServiceHandler(m_keys.statistics, [this](const auto& request) {
-        return AnswerStatistics(m_toolUseTexts, "ToolUseData", request);
+        return AnswerStatistics(&BoxFormServices::m_toolUseTexts, "ToolUseData", request);
     }));
     server.Route(m_paths.dailyStat, testsupport::FormServiceHandler(m_keys.statistics, [this](const auto& request) {
-        return AnswerStatistics(m_dailyStatTexts, "OneDayStat", request);
+        return AnswerStatistics(&BoxFormServices::m_dailyStatTexts, "OneDayStat", request);
     }));
     if (m_keys.userList.empty())
         return;
@@ -46,41 +47,41 @@ void BoxFormServices::Install(testsupport::LoopbackHttpServer& server)
 
 void BoxFormServices::SetStatisticsCode(std::string code)
 {
-    std::lock_guard guard(m_mutex);
+    platform::LockGuard guard(m_lock);
     m_statisticsCode = std::move(code);
 }
 
 void BoxFormServices::SetUserList(const std::string& user, StoredUserList list)
 {
-    std::lock_guard guard(m_mutex);
+    platform::LockGuard guard(m_lock);
     m_lists[user] = std::move(list);
 }
 
 std::vector<std::string> BoxFormServices::ToolUseTexts() const
 {
-    std::lock_guard guard(m_mutex);
+    platform::LockGuard guard(m_lock);
     return m_toolUseTexts;
 }
 
 std::vector<std::string> BoxFormServices::DailyStatTexts() const
 {
-    std::lock_guard guard(m_mutex);
+    platform::LockGuard guard(m_lock);
     return m_dailyStatTexts;
 }
 
 std::map<std::string, StoredUserList> BoxFormServices::UserLists() const
 {
-    std::lock_guard guard(m_mutex);
+    platform::LockGuard guard(m_lock);
     return m_lists;
 }
 
 std::string BoxFormServices::AnswerStatistics(
-    std::vector<std::string>& log, const char* journalName, const testsupport::FormRequest& request)
+    std::vector<std::string> BoxFormServices::*log, const char* journalName, const testsupport::FormRequest& request)
 {
     if (m_journal)
         m_journal->Record(journalName, request.text);
-    std::lock_guard guard(m_mutex);
-    log.push_back(request.text);
+    platform::LockGuard guard(m_lock);
+    (this->*log).push_back(request.text);
     return "code=" + m_statisticsCode;
 }
 
@@ -92,7 +93,7 @@ std::string BoxFormServices::AnswerUpload(const testsupport::FormRequest& reques
     auto fields = ParseFormText(request.text);
     if (fields["u"].empty() || fields["p"].size() != 32)
         return "code=101";
-    std::lock_guard guard(m_mutex);
+    platform::LockGuard guard(m_lock);
     const auto known = m_lists.find(fields["u"]);
     if (known != m_lists.end() && known->second.passwordDigest != fields["p"])
         return "code=102";
@@ -105,7 +106,7 @@ std::string BoxFormServices::AnswerDownload(const testsupport::FormRequest& requ
     if (m_journal)
         m_journal->Record("UserDownload", request.text);
     auto fields = ParseFormText(request.text);
-    std::lock_guard guard(m_mutex);
+    platform::LockGuard guard(m_lock);
     const auto known = m_lists.find(fields["u"]);
     if (known == m_lists.end())
         return "code=101";

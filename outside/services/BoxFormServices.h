@@ -8,11 +8,11 @@
 // Thread-safe; the answers run on the server's connection threads.
 
 #include "outside/services/Journal.h"
+#include "platform/base/Lock.h"
 #include "tests/support/formservice/FormService.h"
 #include "tests/support/http/LoopbackHttpServer.h"
 
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -56,18 +56,19 @@ public:
     std::map<std::string, StoredUserList> UserLists() const;
 
 private:
-    std::string AnswerStatistics(std::vector<std::string>& log, const char* journalName, const testsupport::FormRequest& request);
+    // Appends the text to the log `log` names, under the lock.
+    std::string AnswerStatistics(std::vector<std::string> BoxFormServices::*log, const char* journalName, const testsupport::FormRequest& request);
     std::string AnswerUpload(const testsupport::FormRequest& request);
     std::string AnswerDownload(const testsupport::FormRequest& request);
 
     FormServiceKeys m_keys;
     FormServicePaths m_paths;
     Journal* m_journal;
-    mutable std::mutex m_mutex;
-    std::string m_statisticsCode = "100";
-    std::vector<std::string> m_toolUseTexts;
-    std::vector<std::string> m_dailyStatTexts;
-    std::map<std::string, StoredUserList> m_lists;
+    mutable platform::Lock m_lock;
+    std::string m_statisticsCode GUARDED_BY(m_lock) = "100";
+    std::vector<std::string> m_toolUseTexts GUARDED_BY(m_lock);
+    std::vector<std::string> m_dailyStatTexts GUARDED_BY(m_lock);
+    std::map<std::string, StoredUserList> m_lists GUARDED_BY(m_lock);
 };
 
 // The form text's fields ("a=1&b=2"); values are taken as they stand.

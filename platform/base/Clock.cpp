@@ -1,8 +1,8 @@
 #include "platform/base/Clock.h"
 
+#include "platform/base/Lock.h"
 #include <chrono>
 #include <map>
-#include <mutex>
 
 namespace platform {
 
@@ -35,9 +35,9 @@ std::atomic<const ClockSource*>& Installed()
 }
 
 struct Observers {
-    std::mutex lock;
-    std::map<int, std::function<void()>> entries;
-    int nextId = 1;
+    platform::Lock lock;
+    std::map<int, std::function<void()>> entries GUARDED_BY(lock);
+    int nextId GUARDED_BY(lock) = 1;
 };
 
 Observers& TheObservers()
@@ -50,7 +50,7 @@ void NotifyObservers()
 {
     std::map<int, std::function<void()>> copy;
     {
-        std::lock_guard guard(TheObservers().lock);
+        platform::LockGuard guard(TheObservers().lock);
         copy = TheObservers().entries;
     }
     for (auto& [id, observer] : copy)
@@ -116,7 +116,7 @@ void VirtualClock::SetNowUnixSeconds(std::int64_t seconds)
 int AddClockObserver(std::function<void()> observer)
 {
     auto& observers = TheObservers();
-    std::lock_guard guard(observers.lock);
+    platform::LockGuard guard(observers.lock);
     int id = observers.nextId++;
     observers.entries.emplace(id, std::move(observer));
     return id;
@@ -125,7 +125,7 @@ int AddClockObserver(std::function<void()> observer)
 void RemoveClockObserver(int id)
 {
     auto& observers = TheObservers();
-    std::lock_guard guard(observers.lock);
+    platform::LockGuard guard(observers.lock);
     observers.entries.erase(id);
 }
 

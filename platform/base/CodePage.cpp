@@ -2,6 +2,7 @@
 
 #include "platform/base/GbkText.h"
 #include "platform/base/LastError.h"
+#include "platform/base/Lock.h"
 #include "platform/base/Utf.h"
 
 #include <iconv.h>
@@ -12,7 +13,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -519,9 +519,9 @@ std::string Utf8ToGbk(std::string_view utf8, bool* usedDefault)
 
 const char* InternGbk(const char* utf8)
 {
-    static std::mutex* lock = new std::mutex;
+    static auto* lock = new platform::Lock;
     static auto* table = new std::unordered_map<std::string, std::unique_ptr<std::string>>;
-    std::lock_guard guard(*lock);
+    platform::LockGuard guard(*lock);
     auto& slot = (*table)[utf8 ? utf8 : ""];
     if (!slot)
         slot = std::make_unique<std::string>(Utf8ToGbk(utf8 ? utf8 : ""));

@@ -1,18 +1,19 @@
 #include "platform/base/DebugOutput.h"
 
+#include "platform/base/Lock.h"
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <mutex>
 
 namespace {
 
 struct Channel {
-    std::mutex lock;
-    std::map<int, std::vector<std::string>> captures;
-    int nextId = 1;
+    platform::Lock lock;
+    std::map<int, std::vector<std::string>> captures GUARDED_BY(lock);
+    int nextId GUARDED_BY(lock) = 1;
+    // Set once when the channel is made.
     bool toStderr = false;
 };
 
@@ -34,7 +35,7 @@ void OutputDebugStringA(LPCSTR text)
     if (!text)
         return;
     auto& channel = TheChannel();
-    std::lock_guard guard(channel.lock);
+    platform::LockGuard guard(channel.lock);
     for (auto& [id, entries] : channel.captures)
         entries.emplace_back(text);
     if (channel.toStderr)
@@ -57,7 +58,7 @@ namespace platform {
 DebugCapture::DebugCapture()
 {
     auto& channel = TheChannel();
-    std::lock_guard guard(channel.lock);
+    platform::LockGuard guard(channel.lock);
     m_id = channel.nextId++;
     channel.captures[m_id];
 }
@@ -65,14 +66,14 @@ DebugCapture::DebugCapture()
 DebugCapture::~DebugCapture()
 {
     auto& channel = TheChannel();
-    std::lock_guard guard(channel.lock);
+    platform::LockGuard guard(channel.lock);
     channel.captures.erase(m_id);
 }
 
 std::vector<std::string> DebugCapture::Entries() const
 {
     auto& channel = TheChannel();
-    std::lock_guard guard(channel.lock);
+    platform::LockGuard guard(channel.lock);
     return channel.captures[m_id];
 }
 

@@ -1,12 +1,13 @@
 #include "platform/browser/BrowserObject.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Lock.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/window/core/Window.h"
 #include "platform/window/core/WindowPlacement.h"
 #include "platform/window/input/Input.h"
 #include "platform/window/menus/Menu.h"
 #include "platform/window/painting/Painting.h"
-#include "platform/window/core/Window.h"
 
 #include <cairo.h>
 
@@ -32,8 +33,8 @@ std::atomic<long long> g_fetchTimeoutMs { 30000 };
 std::atomic<ControlHostHook> g_hostHook { nullptr };
 
 struct Controls {
-    std::mutex lock;
-    std::map<HWND, BrowserObject*> byWindow;
+    platform::Lock lock;
+    std::map<HWND, BrowserObject*> byWindow GUARDED_BY(lock);
 };
 
 Controls& AllControls()
@@ -46,7 +47,7 @@ Controls& AllControls()
 ComPtr<BrowserObject> ControlOf(HWND window)
 {
     Controls& controls = AllControls();
-    std::lock_guard guard(controls.lock);
+    platform::LockGuard guard(controls.lock);
     const auto found = controls.byWindow.find(window);
     return found == controls.byWindow.end() ? ComPtr<BrowserObject>() : ComPtr<BrowserObject>(found->second);
 }
@@ -56,7 +57,7 @@ LRESULT ControlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     if (message == WM_NCCREATE) {
         auto* control = new BrowserObject(window);
         Controls& controls = AllControls();
-        std::lock_guard guard(controls.lock);
+        platform::LockGuard guard(controls.lock);
         controls.byWindow[window] = control;
         return DefWindowProc(window, message, wParam, lParam);
     }
@@ -70,7 +71,7 @@ LRESULT ControlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         BrowserObject* windowReference = nullptr;
         {
             Controls& controls = AllControls();
-            std::lock_guard guard(controls.lock);
+            platform::LockGuard guard(controls.lock);
             windowReference = controls.byWindow[window];
             controls.byWindow.erase(window);
         }

@@ -1,5 +1,6 @@
 #include "platform/browser/PageFetch.h"
 
+#include "platform/base/Lock.h"
 #include "platform/browser/PageUrl.h"
 #include "platform/kernel/Module.h"
 #include "platform/resources/Resources.h"
@@ -119,7 +120,7 @@ bool Finish(Transfer& transfer, CURLcode code, long timeoutMs)
 } // namespace
 
 struct Fetcher::Impl {
-    std::mutex lock;
+    platform::Lock lock;
     CURLM* multi = nullptr;
 };
 
@@ -138,7 +139,7 @@ Fetcher::~Fetcher()
 void Fetcher::Cancel()
 {
     m_cancelled = true;
-    std::lock_guard guard(m_impl->lock);
+    platform::LockGuard guard(m_impl->lock);
     if (m_impl->multi != nullptr)
         curl_multi_wakeup(m_impl->multi);
 }

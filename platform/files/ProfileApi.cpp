@@ -2,6 +2,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/LastError.h"
+#include "platform/base/Lock.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/IniDocument.h"
 #include "platform/files/internal/NameMatch.h"
@@ -10,16 +11,15 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <mutex>
 #include <optional>
 
 namespace {
 
 using platform::IniDocument;
 
-std::mutex& ProfileWriteMutex()
+platform::Lock& ProfileWriteMutex()
 {
-    static auto* s_mutex = new std::mutex;
+    static auto* s_mutex = new platform::Lock;
     return *s_mutex;
 }
 
@@ -62,7 +62,7 @@ std::optional<IniDocument> ReadDocument(LPCSTR fileName)
 BOOL UpdateDocument(LPCSTR fileName, const std::function<void(IniDocument&)>& change)
 {
     std::string nativePath = platform::NativePath(fileName);
-    std::lock_guard<std::mutex> guard(ProfileWriteMutex());
+    platform::LockGuard guard(ProfileWriteMutex());
     platform::FolderLock folderLock(platform::NativeFolderOf(nativePath));
     if (!folderLock.IsHeld())
         return FALSE;

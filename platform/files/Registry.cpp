@@ -1,10 +1,10 @@
 #include "platform/files/Registry.h"
 
+#include "platform/base/Lock.h"
 #include "platform/files/internal/RegistryStore.h"
 
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <optional>
 
 namespace {
@@ -23,9 +23,9 @@ struct OpenKey {
 };
 
 struct KeyTable {
-    std::mutex mutex;
-    std::map<std::uint32_t, OpenKey> keys;
-    std::uint32_t nextValue = 1;
+    platform::Lock mutex;
+    std::map<std::uint32_t, OpenKey> keys GUARDED_BY(mutex);
+    std::uint32_t nextValue GUARDED_BY(mutex) = 1;
 };
 
 KeyTable& Keys()
@@ -40,7 +40,7 @@ std::optional<OpenKey> Resolve(HKEY key)
     if (value >= kFirstRoot && value < kFirstRoot + kRootCount)
         return OpenKey { static_cast<int>(value - kFirstRoot), {}, KEY_ALL_ACCESS };
     KeyTable& table = Keys();
-    std::lock_guard<std::mutex> guard(table.mutex);
+    platform::LockGuard guard(table.mutex);
     auto found = table.keys.find(value);
     if (found == table.keys.end())
         return std::nullopt;
@@ -50,7 +50,7 @@ std::optional<OpenKey> Resolve(HKEY key)
 HKEY Insert(OpenKey key)
 {
     KeyTable& table = Keys();
-    std::lock_guard<std::mutex> guard(table.mutex);
+    platform::LockGuard guard(table.mutex);
     std::uint32_t value = table.nextValue++;
     table.keys.emplace(value, std::move(key));
     return HandleFromValue<HKEY>(value);
@@ -165,6 +165,6 @@ LSTATUS RegCloseKey(HKEY key)
     if (value >= kFirstRoot && value < kFirstRoot + kRootCount)
         return ERROR_SUCCESS;
     KeyTable& table = Keys();
-    std::lock_guard<std::mutex> guard(table.mutex);
+    platform::LockGuard guard(table.mutex);
     return table.keys.erase(value) != 0 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }

@@ -1,5 +1,6 @@
 #include "platform/gfx/DeviceContext.h"
 
+#include "platform/base/Lock.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/gfx/internal/StockObjects.h"
 
@@ -16,7 +17,7 @@ std::shared_ptr<DeviceContext> FindDC(HDC dc)
 
 std::optional<DcTarget> TargetOf(const DeviceContext& dc)
 {
-    std::lock_guard guard(dc.lock);
+    platform::LockGuard guard(dc.lock);
     DcTarget target;
     if (dc.memory) {
         if (!dc.bitmap)
@@ -50,7 +51,7 @@ DcPainter::DcPainter(HDC dc)
     m_target = TargetOf(*m_dc);
     if (!m_target)
         return;
-    m_surfaceLock = std::unique_lock(m_target->surface->Lock());
+    m_surfaceLock.emplace(m_target->surface->Lock());
     m_cr = cairo_create(m_target->surface->Cairo());
     ApplyTarget(m_cr, *m_target);
 }
@@ -73,9 +74,12 @@ namespace {
 HDC AddDC(std::shared_ptr<DeviceContext> dc)
 {
     const StockObjects& stock = Stock();
-    dc->brush = stock.whiteBrush;
-    dc->pen = stock.blackPen;
-    dc->font = stock.systemFont;
+    {
+        platform::LockGuard guard(dc->lock);
+        dc->brush = stock.whiteBrush;
+        dc->pen = stock.blackPen;
+        dc->font = stock.systemFont;
+    }
     return AddGdiObject<HDC>(std::move(dc));
 }
 
@@ -85,10 +89,13 @@ HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, const Region
 {
     if (!surface)
         return nullptr;
-    auto dc = std::make_shared<DeviceContext>();
-    dc->surface = std::move(surface);
-    dc->origin = origin;
-    dc->clip = clip;
+    auto dc = std::make_shared<DeviceContext>(DcKind::Window);
+    {
+        platform::LockGuard guard(dc->lock);
+        dc->surface = std::move(surface);
+        dc->origin = origin;
+        dc->clip = clip;
+    }
     return AddDC(std::move(dc));
 }
 
@@ -97,7 +104,7 @@ BOOL UpdateSurfaceDC(HDC handle, POINT origin, const Region& clip)
     auto dc = FindDC(handle);
     if (!dc)
         return FALSE;
-    std::lock_guard guard(dc->lock);
+    platform::LockGuard guard(dc->lock);
     if (dc->memory)
         return FALSE;
     dc->origin = origin;
@@ -119,10 +126,12 @@ using namespace platform::gfx;
 
 HDC CreateCompatibleDC(HDC)
 {
-    auto dc = std::make_shared<DeviceContext>();
-    dc->memory = true;
-    dc->selectedBitmap = Stock().defaultBitmap;
-    dc->bitmap = FindBitmap(dc->selectedBitmap);
+    auto dc = std::make_shared<DeviceContext>(DcKind::Memory);
+    {
+        platform::LockGuard guard(dc->lock);
+        dc->selectedBitmap = Stock().defaultBitmap;
+        dc->bitmap = FindBitmap(dc->selectedBitmap);
+    }
     return AddDC(std::move(dc));
 }
 
@@ -145,7 +154,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object)
         slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(object);
         return previous;
     };
-    std::lock_guard guard(dc->lock);
+    platform::LockGuard guard(dc->lock);
     switch (found->kind) {
     case GdiKind::Brush:
         return swap(dc->brush);
@@ -168,7 +177,7 @@ COLORREF SetTextColor(HDC handle, COLORREF colour)
     auto dc = FindDC(handle);
     if (!dc)
         return CLR_INVALID;
-    std::lock_guard guard(dc->lock);
+    platform::LockGuard guard(dc->lock);
     return std::exchange(dc->textColour, colour);
 }
 
@@ -177,7 +186,7 @@ COLORREF SetBkColor(HDC handle, COLORREF colour)
     auto dc = FindDC(handle);
     if (!dc)
         return CLR_INVALID;
-    std::lock_guard guard(dc->lock);
+    platform::LockGuard guard(dc->lock);
     return std::exchange(dc->backgroundColour, colour);
 }
 
@@ -186,6 +195,6 @@ int SetBkMode(HDC handle, int mode)
     auto dc = FindDC(handle);
     if (!dc || (mode != TRANSPARENT && mode != OPAQUE))
         return 0;
-    std::lock_guard guard(dc->lock);
+    platform::LockGuard guard(dc->lock);
     return std::exchange(dc->backgroundMode, mode);
 }

@@ -3,6 +3,7 @@
 // The DC object behind an HDC, and the painter that gives a cairo context
 // onto a DC's pixels. Internal to the graphics area.
 
+#include "platform/base/Lock.h"
 #include "platform/gfx/GdiHandleTable.h"
 
 #include <optional>
@@ -11,30 +12,36 @@ using cairo_t = struct _cairo;
 
 namespace platform::gfx {
 
+enum class DcKind {
+    // Draws into a window's surface.
+    Window,
+    // Draws into the bitmap it selects.
+    Memory,
+};
+
 struct DeviceContext final : GdiObject {
-    DeviceContext()
+    explicit DeviceContext(DcKind kind)
         : GdiObject(GdiKind::DeviceContext)
+        , memory(kind == DcKind::Memory)
     {
     }
 
+    const bool memory;
     // Guards every field below.
-    mutable std::mutex lock;
-    // A window DC draws into its window's surface; a memory DC into the
-    // bitmap it selects.
-    bool memory = false;
-    std::shared_ptr<Surface> surface;
-    std::shared_ptr<BitmapObject> bitmap;
-    POINT origin { 0, 0 };
+    mutable platform::Lock lock;
+    std::shared_ptr<Surface> surface GUARDED_BY(lock);
+    std::shared_ptr<BitmapObject> bitmap GUARDED_BY(lock);
+    POINT origin GUARDED_BY(lock) { 0, 0 };
     // Surface coordinates; none means the whole surface.
-    std::optional<Region> clip;
+    std::optional<Region> clip GUARDED_BY(lock);
 
-    HBITMAP selectedBitmap = nullptr;
-    HBRUSH brush = nullptr;
-    HPEN pen = nullptr;
-    HFONT font = nullptr;
-    COLORREF textColour = 0;
-    COLORREF backgroundColour = 0xFFFFFF;
-    int backgroundMode = 2; // OPAQUE
+    HBITMAP selectedBitmap GUARDED_BY(lock) = nullptr;
+    HBRUSH brush GUARDED_BY(lock) = nullptr;
+    HPEN pen GUARDED_BY(lock) = nullptr;
+    HFONT font GUARDED_BY(lock) = nullptr;
+    COLORREF textColour GUARDED_BY(lock) = 0;
+    COLORREF backgroundColour GUARDED_BY(lock) = 0xFFFFFF;
+    int backgroundMode GUARDED_BY(lock) = 2; // OPAQUE
 };
 
 std::shared_ptr<DeviceContext> FindDC(HDC dc);
@@ -69,7 +76,7 @@ public:
 private:
     std::shared_ptr<DeviceContext> m_dc;
     std::optional<DcTarget> m_target;
-    std::unique_lock<std::mutex> m_surfaceLock;
+    std::optional<platform::LockGuard> m_surfaceLock;
     cairo_t* m_cr = nullptr;
 };
 

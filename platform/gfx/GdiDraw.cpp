@@ -1,5 +1,6 @@
 // Fills, block transfers, rounded rectangles and icons.
 
+#include "platform/base/Lock.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/gfx/internal/StockObjects.h"
@@ -59,12 +60,7 @@ BOOL Transfer(HDC destHandle, int x, int y, int width, int height, HDC sourceHan
 
     Surface& to = *destTarget->surface;
     Surface& from = *sourceTarget->surface;
-    std::unique_lock<std::mutex> toLock(to.Lock(), std::defer_lock);
-    std::unique_lock<std::mutex> fromLock(from.Lock(), std::defer_lock);
-    if (&to == &from)
-        toLock.lock();
-    else
-        std::lock(toLock, fromLock);
+    platform::LockGuardPair guard(to.Lock(), from.Lock());
 
     double fromX = sourceTarget->origin.x + sourceX;
     double fromY = sourceTarget->origin.y + sourceY;
@@ -145,7 +141,7 @@ BOOL ExtTextOutA(HDC dc, int, int, UINT options, const RECT* rect, LPCSTR, UINT 
     if ((options & ETO_OPAQUE) && rect) {
         COLORREF colour;
         {
-            std::lock_guard guard(painter.dc().lock);
+            platform::LockGuard guard(painter.dc().lock);
             colour = painter.dc().backgroundColour;
         }
         FillRectangle(painter.cr(), *rect, colour);
@@ -172,7 +168,7 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
     std::shared_ptr<BrushObject> brush;
     std::shared_ptr<PenObject> pen;
     {
-        std::lock_guard guard(painter.dc().lock);
+        platform::LockGuard guard(painter.dc().lock);
         brush = FindBrush(painter.dc().brush);
         pen = FindPen(painter.dc().pen);
     }
@@ -215,7 +211,7 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON iconHandle)
     DcPainter painter(dc);
     if (!painter)
         return FALSE;
-    std::lock_guard guard(icon->colour->Lock());
+    platform::LockGuard guard(icon->colour->Lock());
     cairo_set_source_surface(painter.cr(), icon->colour->Cairo(), x, y);
     cairo_paint(painter.cr());
     return TRUE;
@@ -235,7 +231,7 @@ BOOL GetIconInfo(HICON iconHandle, ICONINFO* info)
         return FALSE;
     auto copy = [](const Surface& from) {
         auto to = Surface::Create(from.Width(), from.Height());
-        std::scoped_lock guard(from.Lock(), to->Lock());
+        platform::LockGuardPair guard(from.Lock(), to->Lock());
         cairo_t* cr = cairo_create(to->Cairo());
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_surface(cr, from.Cairo(), 0, 0);

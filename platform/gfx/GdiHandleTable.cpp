@@ -1,15 +1,16 @@
 #include "platform/gfx/GdiHandleTable.h"
 
+#include "platform/base/Lock.h"
 #include <unordered_map>
 
 namespace platform::gfx {
 
 struct GdiTable::State {
-    mutable std::mutex lock;
+    mutable platform::Lock lock;
     // Starts well above zero so that a small integer mistaken for a handle
     // finds nothing.
-    std::uint32_t next = 0x10000;
-    std::unordered_map<std::uint32_t, std::shared_ptr<GdiObject>> objects;
+    std::uint32_t next GUARDED_BY(lock) = 0x10000;
+    std::unordered_map<std::uint32_t, std::shared_ptr<GdiObject>> objects GUARDED_BY(lock);
 };
 
 GdiTable& GdiTable::Instance()
@@ -27,7 +28,7 @@ GdiTable::State& GdiTable::state() const
 std::uint32_t GdiTable::Add(std::shared_ptr<GdiObject> object)
 {
     State& s = state();
-    std::lock_guard guard(s.lock);
+    platform::LockGuard guard(s.lock);
     std::uint32_t value = s.next++;
     s.objects.emplace(value, std::move(object));
     return value;
@@ -36,7 +37,7 @@ std::uint32_t GdiTable::Add(std::shared_ptr<GdiObject> object)
 std::shared_ptr<GdiObject> GdiTable::Find(std::uint32_t value) const
 {
     State& s = state();
-    std::lock_guard guard(s.lock);
+    platform::LockGuard guard(s.lock);
     auto it = s.objects.find(value);
     return it == s.objects.end() ? nullptr : it->second;
 }
@@ -46,7 +47,7 @@ bool GdiTable::Remove(std::uint32_t value)
     std::shared_ptr<GdiObject> removed;
     State& s = state();
     {
-        std::lock_guard guard(s.lock);
+        platform::LockGuard guard(s.lock);
         auto it = s.objects.find(value);
         if (it == s.objects.end() || it->second->stock)
             return false;
@@ -61,7 +62,7 @@ bool GdiTable::Remove(std::uint32_t value)
 size_t GdiTable::CountForTesting() const
 {
     State& s = state();
-    std::lock_guard guard(s.lock);
+    platform::LockGuard guard(s.lock);
     return s.objects.size();
 }
 
@@ -116,7 +117,7 @@ bool CopyRegion(HRGN handle, Region& out)
     auto object = FindRegion(handle);
     if (!object)
         return false;
-    std::lock_guard guard(object->lock);
+    platform::LockGuard guard(object->lock);
     out = object->region;
     return true;
 }

@@ -6,12 +6,12 @@
 // harmlessly. Objects are shared: a DC keeps the bitmap it draws into alive
 // even after the bitmap's handle was deleted. Thread-safe.
 
+#include "platform/base/Lock.h"
 #include "platform/base/WinTypes.h"
 #include "platform/gfx/Region.h"
 #include "platform/gfx/Surface.h"
 
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace platform::gfx {
@@ -96,8 +96,8 @@ struct RegionObject final : GdiObject {
     }
     // Guarded by the object's own lock: CombineRgn may write a region that
     // another thread reads.
-    std::mutex lock;
-    Region region;
+    platform::Lock lock;
+    Region region GUARDED_BY(lock);
 };
 
 // Colour pixels with their alpha, and the mask the platform pairs with them.

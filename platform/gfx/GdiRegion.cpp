@@ -1,5 +1,6 @@
 // HRGN objects over `Region`.
 
+#include "platform/base/Lock.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/gfx/GdiHandleTable.h"
 
@@ -54,7 +55,7 @@ int CombineRgn(HRGN destHandle, HRGN firstHandle, HRGN secondHandle, int mode)
         return ERROR;
     }
     int kind = KindOf(first);
-    std::lock_guard guard(dest->lock);
+    platform::LockGuard guard(dest->lock);
     dest->region = std::move(first);
     return kind;
 }
@@ -64,7 +65,7 @@ BOOL PtInRegion(HRGN handle, int x, int y)
     auto region = FindRegion(handle);
     if (!region)
         return FALSE;
-    std::lock_guard guard(region->lock);
+    platform::LockGuard guard(region->lock);
     return region->region.Contains(x, y);
 }
 
@@ -73,7 +74,7 @@ int GetRgnBox(HRGN handle, LPRECT rect)
     auto region = FindRegion(handle);
     if (!region || !rect)
         return ERROR;
-    std::lock_guard guard(region->lock);
+    platform::LockGuard guard(region->lock);
     *rect = region->region.Bounds();
     return KindOf(region->region);
 }

@@ -1,6 +1,7 @@
 // GDI text: DrawText with the DC's font, colour and background mode.
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Lock.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/gfx/internal/TextLayout.h"
@@ -45,7 +46,7 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
     COLORREF backgroundColour;
     int backgroundMode;
     {
-        std::lock_guard guard(painter.dc().lock);
+        platform::LockGuard guard(painter.dc().lock);
         font = FindFont(painter.dc().font);
         textColour = painter.dc().textColour;
         backgroundColour = painter.dc().backgroundColour;

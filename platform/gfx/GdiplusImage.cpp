@@ -1,6 +1,7 @@
 #include "platform/gfx/Gdiplus.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Lock.h"
 #include "platform/files/PathMapping.h"
 #include "platform/gfx/GdiHandleTable.h"
 #include "platform/gfx/ImageDecoder.h"
@@ -45,7 +46,7 @@ namespace {
 
 std::vector<std::uint32_t> StraightPixels(platform::gfx::Surface& surface)
 {
-    std::lock_guard guard(surface.Lock());
+    platform::LockGuard guard(surface.Lock());
     cairo_surface_t* pixels = surface.Cairo();
     cairo_surface_flush(pixels);
     int width = surface.Width();
@@ -435,7 +436,7 @@ Status Bitmap::GetHBITMAP(const Color& background, HBITMAP* handle) const
     int height = m_frames->height;
     auto surface = platform::gfx::Surface::Create(width, height);
     {
-        std::lock_guard guard(surface->Lock());
+        platform::LockGuard guard(surface->Lock());
         cairo_surface_t* pixels = surface->Cairo();
         cairo_surface_flush(pixels);
         unsigned char* data = cairo_image_surface_get_data(pixels);

@@ -1,8 +1,8 @@
 #include "platform/gfx/GlobalMemory.h"
 
+#include "platform/base/Lock.h"
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <unordered_map>
 #include <vector>
@@ -10,9 +10,9 @@
 namespace {
 
 struct Blocks {
-    std::mutex lock;
-    std::uint32_t next = 0x20000;
-    std::unordered_map<std::uint32_t, std::shared_ptr<std::vector<std::uint8_t>>> blocks;
+    platform::Lock lock;
+    std::uint32_t next GUARDED_BY(lock) = 0x20000;
+    std::unordered_map<std::uint32_t, std::shared_ptr<std::vector<std::uint8_t>>> blocks GUARDED_BY(lock);
 };
 
 Blocks& AllBlocks()
@@ -24,7 +24,7 @@ Blocks& AllBlocks()
 std::shared_ptr<std::vector<std::uint8_t>> FindBlock(HGLOBAL block)
 {
     Blocks& all = AllBlocks();
-    std::lock_guard guard(all.lock);
+    platform::LockGuard guard(all.lock);
     auto it = all.blocks.find(HandleValue(block));
     return it == all.blocks.end() ? nullptr : it->second;
 }
@@ -77,7 +77,7 @@ HGLOBAL GlobalAlloc(UINT, size_t size)
         return nullptr;
     }
     Blocks& all = AllBlocks();
-    std::lock_guard guard(all.lock);
+    platform::LockGuard guard(all.lock);
     std::uint32_t value = all.next++;
     all.blocks.emplace(value, std::move(bytes));
     return HandleFromValue<HGLOBAL>(value);
@@ -103,7 +103,7 @@ size_t GlobalSize(HGLOBAL block)
 HGLOBAL GlobalFree(HGLOBAL block)
 {
     Blocks& all = AllBlocks();
-    std::lock_guard guard(all.lock);
+    platform::LockGuard guard(all.lock);
     return all.blocks.erase(HandleValue(block)) ? nullptr : block;
 }
 

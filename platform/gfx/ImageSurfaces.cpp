@@ -1,5 +1,6 @@
 #include "platform/gfx/ImageSurfaces.h"
 
+#include "platform/base/Lock.h"
 #include "platform/gfx/GdiHandleTable.h"
 
 #include <cairo.h>
@@ -14,7 +15,7 @@ template <typename Convert>
 std::shared_ptr<Surface> MakeSurface(int width, int height, const std::vector<std::uint32_t>& pixels, Convert convert)
 {
     auto surface = Surface::Create(width, height);
-    std::lock_guard guard(surface->Lock());
+    platform::LockGuard guard(surface->Lock());
     cairo_surface_t* target = surface->Cairo();
     cairo_surface_flush(target);
     unsigned char* data = cairo_image_surface_get_data(target);

@@ -1,5 +1,6 @@
 #include "platform/gfx/PngWriter.h"
 
+#include "platform/base/Lock.h"
 #include "platform/gfx/GdiHandleTable.h"
 #include "platform/gfx/ImageSurfaces.h"
 
@@ -47,7 +48,7 @@ PngStatus WritePng(const Surface& surface, const std::string& path)
     int width;
     int height;
     {
-        std::lock_guard guard(surface.Lock());
+        platform::LockGuard guard(surface.Lock());
         width = surface.Width();
         height = surface.Height();
         rgba = StraightRgba(surface.Cairo(), width, height);

@@ -1,5 +1,6 @@
 #include "platform/gfx/Surface.h"
 
+#include "platform/base/Lock.h"
 #include <cairo.h>
 
 #include <algorithm>
@@ -49,7 +50,7 @@ void Surface::Resize(int width, int height)
 
 std::uint32_t Surface::Pixel(int x, int y) const
 {
-    std::lock_guard guard(m_lock);
+    platform::LockGuard guard(m_lock);
     if (x < 0 || y < 0 || x >= Width() || y >= Height())
         return 0;
     cairo_surface_flush(m_surface);
@@ -59,7 +60,7 @@ std::uint32_t Surface::Pixel(int x, int y) const
 
 void Surface::Fill(std::uint32_t pixel)
 {
-    std::lock_guard guard(m_lock);
+    platform::LockGuard guard(m_lock);
     cairo_surface_flush(m_surface);
     unsigned char* data = cairo_image_surface_get_data(m_surface);
     int stride = cairo_image_surface_get_stride(m_surface);

@@ -6,6 +6,7 @@
 // their parent's pixels and reading a window DC reads composed pixels.
 // Any thread may draw; hold Lock() while touching the pixels.
 
+#include "platform/base/Lock.h"
 #include "platform/base/WinTypes.h"
 #include "platform/gfx/Region.h"
 
@@ -31,7 +32,7 @@ public:
     // Keeps the pixels that still fit; new area is transparent.
     void Resize(int width, int height);
 
-    std::mutex& Lock() const { return m_lock; }
+    platform::Lock& Lock() const RETURN_CAPABILITY(m_lock) { return m_lock; }
     // Valid until the next Resize; use under Lock().
     cairo_surface_t* Cairo() const { return m_surface; }
 
@@ -48,7 +49,7 @@ public:
 
 private:
     Surface(int width, int height);
-    mutable std::mutex m_lock;
+    mutable platform::Lock m_lock;
     cairo_surface_t* m_surface = nullptr;
     std::atomic<bool> m_destroyed = false;
 };

@@ -1,8 +1,8 @@
 #include "platform/resources/ModuleRegistry.h"
 
+#include "platform/base/Lock.h"
 #include "platform/resources/internal/DialogResources.h"
 
-#include <mutex>
 #include <vector>
 
 namespace platform::resources {
@@ -10,11 +10,11 @@ namespace platform::resources {
 namespace {
 
 struct Modules {
-    std::mutex lock;
+    platform::Lock lock;
     // Never shrinks: module states live as long as the process, so a state
     // pointer held by a worker stays valid even after its library unloads.
-    std::vector<ModuleState*> states;
-    ModuleState* main = nullptr;
+    std::vector<ModuleState*> states GUARDED_BY(lock);
+    ModuleState* main GUARDED_BY(lock) = nullptr;
 };
 
 Modules& AllModules()
@@ -34,7 +34,7 @@ ModuleState* RegisterModule(const ResourceTable* table, bool main)
 {
     InstallDialogTemplateSource();
     Modules& modules = AllModules();
-    std::lock_guard guard(modules.lock);
+    platform::LockGuard guard(modules.lock);
     for (ModuleState* state : modules.states) {
         if (state->table == table)
             return state;
@@ -53,7 +53,7 @@ ModuleState* CurrentModuleState()
     if (t_current)
         return t_current;
     Modules& modules = AllModules();
-    std::lock_guard guard(modules.lock);
+    platform::LockGuard guard(modules.lock);
     if (modules.main)
         return modules.main;
     return modules.states.empty() ? nullptr : modules.states.back();
@@ -63,12 +63,12 @@ ModuleState* ModuleStateOf(HINSTANCE instance)
 {
     if (!instance) {
         Modules& modules = AllModules();
-        std::lock_guard guard(modules.lock);
+        platform::LockGuard guard(modules.lock);
         return modules.main;
     }
     std::uint32_t value = HandleValue(instance);
     Modules& modules = AllModules();
-    std::lock_guard guard(modules.lock);
+    platform::LockGuard guard(modules.lock);
     if (value < kFirstModule || value - kFirstModule >= modules.states.size())
         return nullptr;
     return modules.states[value - kFirstModule];

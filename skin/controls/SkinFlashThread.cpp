@@ -26,11 +26,11 @@ void SkinFlashThread::Start(int intervalMs, int limit)
     m_intervalMs.store(intervalMs < 0 ? 0 : intervalMs);
     m_limit.store(limit);
     {
-        std::lock_guard<std::mutex> guard(m_mutex);
+        platform::LockGuard guard(m_lock);
         m_count.store(0);
         m_state.store(SkinFlashRunning);
     }
-    m_wake.notify_all();
+    m_wake.NotifyAll();
     if (m_thread)
         return;
     m_thread = CreateThread(nullptr, 0, &SkinFlashThread::Entry, this, 0, nullptr);
@@ -41,11 +41,11 @@ void SkinFlashThread::Start(int intervalMs, int limit)
 void SkinFlashThread::Stop()
 {
     {
-        std::lock_guard<std::mutex> guard(m_mutex);
+        platform::LockGuard guard(m_lock);
         if (m_state.load() != SkinFlashNever)
             m_state.store(SkinFlashStopped);
     }
-    m_wake.notify_all();
+    m_wake.NotifyAll();
     if (!m_thread)
         return;
     platform::window::WaitServingSentMessages(&m_thread, 1, TRUE, INFINITE);
@@ -85,23 +85,22 @@ bool SkinFlashThread::ShowFrame(HDC dc, int state)
 
 bool SkinFlashThread::SleepInterval()
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_wake.wait_for(lock, std::chrono::milliseconds(m_intervalMs.load()),
-        [this] { return m_state.load() == SkinFlashStopped; });
+    platform::LockGuard guard(m_lock);
+    m_wake.WaitFor(m_lock, std::chrono::milliseconds(m_intervalMs.load()), [this] { return m_state.load() == SkinFlashStopped; });
     return m_state.load() != SkinFlashStopped;
 }
 
 bool SkinFlashThread::PauseWhileOverLimit()
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    platform::LockGuard guard(m_lock);
     const int limit = m_limit.load();
     if (limit == -1 || m_count.load() <= limit || m_state.load() != SkinFlashRunning)
         return m_state.load() != SkinFlashStopped;
     m_state.store(SkinFlashPaused);
-    lock.unlock();
+    guard.Release();
     // The paused button shows the flash frame from now on.
     InvalidateRect(m_button, nullptr, TRUE);
-    lock.lock();
-    m_wake.wait(lock, [this] { return m_state.load() != SkinFlashPaused; });
+    guard.Acquire();
+    m_wake.Wait(m_lock, [this] { return m_state.load() != SkinFlashPaused; });
     return m_state.load() != SkinFlashStopped;
 }

@@ -14,13 +14,12 @@
 // its handler of the frame notification (it can post to itself instead):
 // the thread could not end until that handler returned.
 
+#include "platform/base/Lock.h"
 #include "platform/base/WinTypes.h"
 #include "skin/controls/SkinButtonFace.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 
 class SkinFlashThread {
 public:
@@ -60,7 +59,7 @@ private:
     std::atomic<int> m_intervalMs { 0 };
     std::atomic<int> m_limit { -1 };
     // Pairs with the state for pausing, resuming and stopping.
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
+    platform::Lock m_lock;
+    platform::Condition m_wake;
     HANDLE m_thread = nullptr; // UI thread only
 };

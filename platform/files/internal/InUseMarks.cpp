@@ -1,10 +1,10 @@
 #include "platform/files/internal/InUseMarks.h"
 
+#include "platform/base/Lock.h"
 #include "platform/files/FileApi.h"
 #include "platform/files/PathMapping.h"
 
 #include <filesystem>
-#include <mutex>
 #include <set>
 
 namespace platform {
@@ -12,8 +12,8 @@ namespace platform {
 namespace {
 
 struct Marks {
-    std::mutex mutex;
-    std::set<std::string> paths;
+    platform::Lock mutex;
+    std::set<std::string> paths GUARDED_BY(mutex);
 };
 
 Marks& InUse()
@@ -33,14 +33,14 @@ std::string Key(const std::string& nativePath)
 bool IsMarkedInUse(const std::string& nativePath)
 {
     Marks& marks = InUse();
-    std::lock_guard<std::mutex> guard(marks.mutex);
+    platform::LockGuard guard(marks.mutex);
     return !marks.paths.empty() && marks.paths.count(Key(nativePath)) != 0;
 }
 
 void MoveInUseMark(const std::string& fromNative, const std::string& toNative)
 {
     Marks& marks = InUse();
-    std::lock_guard<std::mutex> guard(marks.mutex);
+    platform::LockGuard guard(marks.mutex);
     if (marks.paths.erase(Key(fromNative)) != 0)
         marks.paths.insert(Key(toNative));
 }
@@ -48,7 +48,7 @@ void MoveInUseMark(const std::string& fromNative, const std::string& toNative)
 void SetFileInUseForTesting(LPCSTR path, bool inUse)
 {
     Marks& marks = InUse();
-    std::lock_guard<std::mutex> guard(marks.mutex);
+    platform::LockGuard guard(marks.mutex);
     if (inUse)
         marks.paths.insert(Key(NativePath(path)));
     else
@@ -58,7 +58,7 @@ void SetFileInUseForTesting(LPCSTR path, bool inUse)
 void ClearFilesInUseForTesting()
 {
     Marks& marks = InUse();
-    std::lock_guard<std::mutex> guard(marks.mutex);
+    platform::LockGuard guard(marks.mutex);
     marks.paths.clear();
 }
 

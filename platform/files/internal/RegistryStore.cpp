@@ -3,6 +3,7 @@
 #include "platform/base/GbkText.h"
 #include "platform/base/HexDigit.h"
 #include "platform/base/LastError.h"
+#include "platform/base/Lock.h"
 #include "platform/base/PrivateFolder.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/IniDocument.h"
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <sys/stat.h>
 
 namespace platform {
@@ -23,9 +23,9 @@ constexpr const char* kRootNames[] = {
     "HKEY_PERFORMANCE_DATA", "HKEY_CURRENT_CONFIG", "HKEY_DYN_DATA",
 };
 
-std::mutex& StoreWriteMutex()
+platform::Lock& StoreWriteMutex()
 {
-    static auto* s_mutex = new std::mutex;
+    static auto* s_mutex = new platform::Lock;
     return *s_mutex;
 }
 
@@ -165,7 +165,7 @@ DWORD UpdateRoot(int rootIndex, Change change)
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     ::chmod(folder.c_str(), 0700);
-    std::lock_guard<std::mutex> guard(StoreWriteMutex());
+    platform::LockGuard guard(StoreWriteMutex());
     FolderLock lock(folder);
     if (!lock.IsHeld())
         return GetLastError();

@@ -1,5 +1,6 @@
 #include "platform/framework/app/CWinApp.h"
 
+#include "platform/base/Lock.h"
 #include "platform/framework/core/FrameworkWindows.h"
 #include "platform/window/dialogs/Dialog.h"
 #include "platform/window/input/Input.h"
@@ -10,18 +11,17 @@
 #include <climits>
 #include <cstdio>
 #include <map>
-#include <mutex>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
 struct Applications {
-    std::mutex lock;
-    std::map<const platform::resources::ModuleState*, CWinApp*> byModule;
+    platform::Lock lock;
+    std::map<const platform::resources::ModuleState*, CWinApp*> byModule GUARDED_BY(lock);
     // The wait cursor's nesting and the cursor it replaced.
-    int waitDepth = 0;
-    HCURSOR beforeWait = nullptr;
+    int waitDepth GUARDED_BY(lock) = 0;
+    HCURSOR beforeWait GUARDED_BY(lock) = nullptr;
 };
 
 // The program's own file as the file system names it, for messages.
@@ -44,13 +44,13 @@ CWinApp::CWinApp(platform::resources::ModuleState* module, LPCSTR appName)
     : m_pszAppName(appName)
     , m_module(module)
 {
-    std::lock_guard guard(TheApplications().lock);
+    platform::LockGuard guard(TheApplications().lock);
     TheApplications().byModule[m_module] = this;
 }
 
 CWinApp::~CWinApp()
 {
-    std::lock_guard guard(TheApplications().lock);
+    platform::LockGuard guard(TheApplications().lock);
     auto& byModule = TheApplications().byModule;
     if (auto it = byModule.find(m_module); it != byModule.end() && it->second == this)
         byModule.erase(it);
@@ -87,7 +87,7 @@ BOOL CWinApp::PreTranslateMessage(MSG* message)
 
 void CWinApp::BeginWaitCursor()
 {
-    std::lock_guard guard(TheApplications().lock);
+    platform::LockGuard guard(TheApplications().lock);
     HCURSOR previous = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
     if (TheApplications().waitDepth++ == 0)
         TheApplications().beforeWait = previous;
@@ -95,7 +95,7 @@ void CWinApp::BeginWaitCursor()
 
 void CWinApp::EndWaitCursor()
 {
-    std::lock_guard guard(TheApplications().lock);
+    platform::LockGuard guard(TheApplications().lock);
     if (TheApplications().waitDepth == 0)
         return;
     if (--TheApplications().waitDepth == 0) {
@@ -106,7 +106,7 @@ void CWinApp::EndWaitCursor()
 
 CWinApp* AfxGetApp()
 {
-    std::lock_guard guard(TheApplications().lock);
+    platform::LockGuard guard(TheApplications().lock);
     auto& byModule = TheApplications().byModule;
     auto it = byModule.find(platform::resources::CurrentModuleState());
     return it != byModule.end() ? it->second : nullptr;

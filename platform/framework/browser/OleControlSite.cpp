@@ -1,5 +1,6 @@
 #include "platform/framework/browser/OleControlSite.h"
 
+#include "platform/base/Lock.h"
 #include "platform/browser/BrowserControl.h"
 #include "platform/framework/browser/EventSinkMap.h"
 #include "platform/framework/core/CWnd.h"
@@ -8,17 +9,16 @@
 #include <algorithm>
 #include <cstddef>
 #include <map>
-#include <mutex>
 
 using namespace platform::framework;
 
 namespace {
 
 struct Containment {
-    std::mutex lock;
-    std::map<platform::resources::ModuleState*, COccManager*> managers;
+    platform::Lock lock;
+    std::map<platform::resources::ModuleState*, COccManager*> managers GUARDED_BY(lock);
     // The containers by their window; each lives while it hosts a control.
-    std::map<HWND, COleControlContainer*> containers;
+    std::map<HWND, COleControlContainer*> containers GUARDED_BY(lock);
 };
 
 Containment& TheContainment()
@@ -30,7 +30,7 @@ Containment& TheContainment()
 COccManager* ManagerOf(platform::resources::ModuleState* module)
 {
     Containment& containment = TheContainment();
-    std::lock_guard guard(containment.lock);
+    platform::LockGuard guard(containment.lock);
     const auto found = containment.managers.find(module);
     return found == containment.managers.end() ? nullptr : found->second;
 }
@@ -38,7 +38,7 @@ COccManager* ManagerOf(platform::resources::ModuleState* module)
 COleControlContainer* ContainerOf(CWnd* window, bool create)
 {
     Containment& containment = TheContainment();
-    std::lock_guard guard(containment.lock);
+    platform::LockGuard guard(containment.lock);
     const auto found = containment.containers.find(window->GetSafeHwnd());
     if (found != containment.containers.end() || !create)
         return found == containment.containers.end() ? nullptr : found->second;
@@ -50,7 +50,7 @@ COleControlContainer* ContainerOf(CWnd* window, bool create)
 void ForgetContainer(COleControlContainer* container)
 {
     Containment& containment = TheContainment();
-    std::lock_guard guard(containment.lock);
+    platform::LockGuard guard(containment.lock);
     containment.containers.erase(container->m_hWnd);
 }
 
@@ -113,7 +113,7 @@ void AfxEnableControlContainer(COccManager* manager)
     platform::browser::RegisterBrowserClasses();
     platform::browser::SetControlHostHook(HostBrowserControl);
     Containment& containment = TheContainment();
-    std::lock_guard guard(containment.lock);
+    platform::LockGuard guard(containment.lock);
     containment.managers[platform::resources::CurrentModuleState()] = manager != nullptr ? manager : framework;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/framework/core/FrameworkWindows.h"
 
+#include "platform/base/Lock.h"
 #include "platform/framework/core/CWnd.h"
 #include "platform/window/core/Window.h"
 #include "platform/window/dialogs/Dialog.h"
@@ -12,8 +13,8 @@ namespace platform::framework {
 namespace {
 
 struct Registry {
-    std::mutex lock;
-    std::map<HWND, resources::ModuleState*> windows;
+    platform::Lock lock;
+    std::map<HWND, resources::ModuleState*> windows GUARDED_BY(lock);
 };
 
 Registry& TheRegistry()
@@ -31,20 +32,20 @@ bool FilterEveryModule(MSG& message)
 
 void RegisterFrameworkWindow(HWND window, resources::ModuleState* module)
 {
-    std::lock_guard guard(TheRegistry().lock);
+    platform::LockGuard guard(TheRegistry().lock);
     TheRegistry().windows[window] = module;
 }
 
 void UnregisterFrameworkWindow(HWND window)
 {
-    std::lock_guard guard(TheRegistry().lock);
+    platform::LockGuard guard(TheRegistry().lock);
     TheRegistry().windows.erase(window);
 }
 
 std::vector<HWND> FrameworkWindowsOf(const resources::ModuleState* module)
 {
     std::vector<HWND> found;
-    std::lock_guard guard(TheRegistry().lock);
+    platform::LockGuard guard(TheRegistry().lock);
     for (const auto& [window, owner] : TheRegistry().windows) {
         if (owner == module && IsWindow(window))
             found.push_back(window);

@@ -1,12 +1,12 @@
 #include "platform/gfx/internal/TextLayout.h"
 
+#include "platform/base/Lock.h"
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <mutex>
 
 namespace platform::gfx {
 
@@ -19,9 +19,9 @@ constexpr const char* kSongFaces[] = { "宋体", "新宋体", "SimSun", "NSimSun
 
 bool IsInstalled(const std::string& family)
 {
-    static std::mutex lock;
+    static auto* lock = new platform::Lock;
     static auto* known = new std::map<std::string, bool>();
-    std::lock_guard guard(lock);
+    platform::LockGuard guard(*lock);
     auto it = known->find(family);
     if (it != known->end())
         return it->second;

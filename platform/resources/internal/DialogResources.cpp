@@ -1,11 +1,11 @@
 #include "platform/resources/internal/DialogResources.h"
 
+#include "platform/base/Lock.h"
 #include "platform/resources/ModuleRegistry.h"
 #include "platform/window/dialogs/DialogTemplate.h"
 
 #include <map>
 #include <memory>
-#include <mutex>
 
 namespace platform::resources {
 
@@ -17,8 +17,8 @@ using platform::window::DialogTemplate;
 // The window system keeps pointers to the templates it is given, so each
 // compiled entry is turned into a template once and kept.
 struct TemplateCache {
-    std::mutex lock;
-    std::map<const DialogEntry*, std::unique_ptr<DialogTemplate>> templates;
+    platform::Lock lock;
+    std::map<const DialogEntry*, std::unique_ptr<DialogTemplate>> templates GUARDED_BY(lock);
 };
 
 TemplateCache& Cache()
@@ -58,7 +58,7 @@ const DialogTemplate* TemplateOf(HINSTANCE module, UINT id)
         if (entry.id != (id & 0xFFFF))
             continue;
         TemplateCache& cache = Cache();
-        std::lock_guard guard(cache.lock);
+        platform::LockGuard guard(cache.lock);
         std::unique_ptr<DialogTemplate>& cached = cache.templates[&entry];
         if (!cached)
             cached = MakeTemplate(entry);

@@ -60,7 +60,7 @@ HWND Search(const std::vector<HWND>& windows, const std::string& className, cons
         std::vector<HWND> children;
         {
             WindowSystem& system = WindowSystem::Get();
-            std::lock_guard guard(system.Lock());
+            platform::LockGuard guard(WindowSystemLock());
             children = SiblingsInZOrderLocked(system, window);
         }
         if (HWND found = Search(children, className, text, id))
@@ -79,7 +79,7 @@ void PaintSurfaceAt(cairo_t* cr, HWND window, const platform::gfx::Surface& surf
             cairo_rectangle(cr, rect.left + r.left, rect.top + r.top, r.right - r.left, r.bottom - r.top);
         cairo_clip(cr);
     }
-    std::lock_guard pixels(surface.Lock());
+    platform::LockGuard pixels(surface.Lock());
     cairo_set_source_surface(cr, surface.Cairo(), rect.left, rect.top);
     cairo_paint(cr);
     cairo_restore(cr);
@@ -170,7 +170,7 @@ HWND FindWindowMatching(const std::string& className, const std::string& text, i
     std::vector<HWND> roots;
     {
         WindowSystem& system = WindowSystem::Get();
-        std::lock_guard guard(system.Lock());
+        platform::LockGuard guard(WindowSystemLock());
         roots = SiblingsInZOrderLocked(system, within);
     }
     return Search(roots, className, text, id);
@@ -207,11 +207,11 @@ ShotStatus WriteScreenPng(const std::string& path)
     std::vector<HWND> tops;
     {
         WindowSystem& system = WindowSystem::Get();
-        std::lock_guard guard(system.Lock());
+        platform::LockGuard guard(WindowSystemLock());
         tops = SiblingsInZOrderLocked(system, nullptr);
     }
     {
-        std::lock_guard guard(screen->Lock());
+        platform::LockGuard guard(screen->Lock());
         cairo_t* cr = cairo_create(screen->Cairo());
         for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
             if (!IsWindowVisible(*it) || IsIconic(*it))

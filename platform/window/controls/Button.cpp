@@ -1,5 +1,6 @@
 #include "platform/window/controls/Controls.h"
 
+#include "platform/base/Lock.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/window/core/Window.h"
 #include "platform/window/core/WindowPlacement.h"
@@ -8,7 +9,6 @@
 #include "platform/window/painting/Painting.h"
 
 #include <map>
-#include <mutex>
 
 namespace platform::window {
 
@@ -21,8 +21,8 @@ struct ButtonState {
 };
 
 struct ButtonTable {
-    std::mutex lock;
-    std::map<HWND, ButtonState> states;
+    platform::Lock lock;
+    std::map<HWND, ButtonState> states GUARDED_BY(lock);
 };
 
 ButtonTable& Buttons()
@@ -33,14 +33,14 @@ ButtonTable& Buttons()
 
 ButtonState Read(HWND button)
 {
-    std::lock_guard guard(Buttons().lock);
+    platform::LockGuard guard(Buttons().lock);
     return Buttons().states[button];
 }
 
 template <typename Change>
 void Write(HWND button, Change change)
 {
-    std::lock_guard guard(Buttons().lock);
+    platform::LockGuard guard(Buttons().lock);
     change(Buttons().states[button]);
 }
 
@@ -217,7 +217,7 @@ LRESULT ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return TRUE;
     case WM_NCDESTROY: {
-        std::lock_guard guard(Buttons().lock);
+        platform::LockGuard guard(Buttons().lock);
         Buttons().states.erase(button);
         break;
     }

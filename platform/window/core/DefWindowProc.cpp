@@ -164,7 +164,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         HGDIOBJ previous = nullptr;
         {
             WindowSystem& system = WindowSystem::Get();
-            std::lock_guard guard(system.Lock());
+            platform::LockGuard guard(WindowSystemLock());
             WindowRecord* record = system.FindLocked(window);
             if (!record)
                 return 0;

@@ -36,16 +36,16 @@ MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 // Serves the oldest incoming send, unlocking while the procedure runs.
-bool ServeOneSend(std::unique_lock<std::mutex>& lock, ThreadQueue& queue)
+bool ServeOneSend(ThreadQueue& queue) REQUIRES(WindowSystemLock())
 {
     if (queue.incoming.empty())
         return false;
     std::shared_ptr<SentMessage> sent = queue.incoming.front();
     queue.incoming.pop_front();
     ++queue.servingSends;
-    lock.unlock();
+    WindowSystemLock().Release();
     LRESULT result = CallProcedure(sent->window, sent->message, sent->wParam, sent->lParam);
-    lock.lock();
+    WindowSystemLock().Acquire();
     --queue.servingSends;
     sent->result = result;
     sent->done = true;
@@ -53,7 +53,7 @@ bool ServeOneSend(std::unique_lock<std::mutex>& lock, ThreadQueue& queue)
     return true;
 }
 
-bool TakePosted(ThreadQueue& queue, MSG* out, HWND filter, UINT first, UINT last, bool remove)
+bool TakePosted(ThreadQueue& queue, MSG* out, HWND filter, UINT first, UINT last, bool remove) REQUIRES(WindowSystemLock())
 {
     for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
         if (!InRange(it->message, first, last))
@@ -75,10 +75,10 @@ bool TakePosted(ThreadQueue& queue, MSG* out, HWND filter, UINT first, UINT last
 bool ReadMessage(MSG* out, HWND filter, UINT first, UINT last, bool remove, Wait wait)
 {
     WindowSystem& system = WindowSystem::Get();
-    std::unique_lock lock(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     std::shared_ptr<ThreadQueue> queue = system.CurrentQueueLocked();
     for (;;) {
-        if (ServeOneSend(lock, *queue))
+        if (ServeOneSend(*queue))
             continue;
         if (TakePosted(*queue, out, filter, first, last, remove))
             return true;
@@ -87,9 +87,9 @@ bool ReadMessage(MSG* out, HWND filter, UINT first, UINT last, bool remove, Wait
         if (!queue->input.empty() && remove) {
             RawInput input = queue->input.front();
             queue->input.pop_front();
-            lock.unlock();
+            guard.Release();
             std::optional<MSG> routed = RouteInput(input);
-            lock.lock();
+            guard.Acquire();
             if (routed)
                 queue->posted.push_front(*routed);
             continue;
@@ -122,7 +122,7 @@ bool ReadMessage(MSG* out, HWND filter, UINT first, UINT last, bool remove, Wait
             std::uint64_t left = *due > now ? *due - now : 0;
             bound = std::min(bound, std::chrono::milliseconds(left));
         }
-        queue->wake.wait_for(lock, bound);
+        queue->wake.WaitFor(WindowSystemLock(), bound);
     }
 }
 
@@ -133,9 +133,9 @@ namespace platform::window {
 void ServePendingSends()
 {
     WindowSystem& system = WindowSystem::Get();
-    std::unique_lock lock(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     std::shared_ptr<ThreadQueue> queue = system.CurrentQueueLocked();
-    while (ServeOneSend(lock, *queue)) {
+    while (ServeOneSend(*queue)) {
     }
 }
 
@@ -145,7 +145,7 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WindowSystem& system = WindowSystem::Get();
     MSG msg = MakeMessage(window, message, wParam, lParam);
-    std::lock_guard guard(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     std::shared_ptr<ThreadQueue> queue;
     if (!window) {
         queue = system.CurrentQueueLocked();
@@ -164,7 +164,7 @@ BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPara
 {
     WindowSystem& system = WindowSystem::Get();
     MSG msg = MakeMessage(nullptr, message, wParam, lParam);
-    std::lock_guard guard(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     std::shared_ptr<ThreadQueue> queue = system.QueueOfThreadLocked(threadId);
     if (!queue || !queue->alive)
         return FALSE;
@@ -176,13 +176,13 @@ BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPara
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WindowSystem& system = WindowSystem::Get();
-    std::unique_lock lock(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     WindowRecord* record = system.FindLocked(window);
     if (!record)
         return 0;
     std::shared_ptr<ThreadQueue> own = system.CurrentQueueLocked();
     if (record->queue == own) {
-        lock.unlock();
+        guard.Release();
         return CallProcedure(window, message, wParam, lParam);
     }
     if (!record->queue->alive)
@@ -198,9 +198,9 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     // While blocked, serve the sends addressed to this thread, so that a
     // receiver that sends back (or a third thread) never deadlocks with us.
     while (!sent->done) {
-        if (ServeOneSend(lock, *own))
+        if (ServeOneSend(*own))
             continue;
-        own->wake.wait(lock);
+        own->wake.Wait(WindowSystemLock());
     }
     return sent->result;
 }
@@ -242,7 +242,7 @@ BOOL TranslateMessage(const MSG* message)
     if (bytes.empty())
         return FALSE;
     WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     std::shared_ptr<ThreadQueue> queue = system.CurrentQueueLocked();
     // Ahead of anything posted later, in byte order: a double-byte character
     // arrives as its lead byte, then its trail byte.
@@ -278,7 +278,7 @@ LRESULT DispatchMessage(const MSG* message)
 void PostQuitMessage(int exitCode)
 {
     WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     std::shared_ptr<ThreadQueue> queue = system.CurrentQueueLocked();
     queue->quitPosted = true;
     queue->quitCode = exitCode;

@@ -15,7 +15,7 @@ DWORD WaitServingSentMessages(const HANDLE* handles, DWORD count, BOOL waitAll, 
     std::function<void()> previousHook;
     std::shared_ptr<ThreadQueue> queue;
     {
-        std::lock_guard guard(system.Lock());
+        platform::LockGuard guard(WindowSystemLock());
         queue = system.CurrentQueueLocked();
         previousHook = queue->wakeHook;
         queue->wakeHook = [&signal, previousHook] {
@@ -38,7 +38,7 @@ DWORD WaitServingSentMessages(const HANDLE* handles, DWORD count, BOOL waitAll, 
             break;
     }
     {
-        std::lock_guard guard(system.Lock());
+        platform::LockGuard guard(WindowSystemLock());
         queue->wakeHook = previousHook;
     }
     return result;

@@ -12,7 +12,7 @@ namespace {
 
 // Under the lock: the queue that holds `window`'s timers, the calling
 // thread's for a null window; null for a dead window.
-std::shared_ptr<ThreadQueue> TimerQueueLocked(WindowSystem& system, HWND window)
+std::shared_ptr<ThreadQueue> TimerQueueLocked(WindowSystem& system, HWND window) REQUIRES(WindowSystemLock())
 {
     if (!window)
         return system.CurrentQueueLocked();
@@ -25,7 +25,7 @@ std::shared_ptr<ThreadQueue> TimerQueueLocked(WindowSystem& system, HWND window)
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC callback)
 {
     WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     std::shared_ptr<ThreadQueue> queue = TimerQueueLocked(system, window);
     if (!queue)
         return 0;
@@ -51,7 +51,7 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC callbac
 BOOL KillTimer(HWND window, UINT_PTR id)
 {
     WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     std::shared_ptr<ThreadQueue> queue = TimerQueueLocked(system, window);
     if (!queue)
         return FALSE;

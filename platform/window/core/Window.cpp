@@ -44,7 +44,7 @@ void SendNcDestroyMessages(HWND window)
     HRGN region = nullptr;
     {
         WindowSystem& system = WindowSystem::Get();
-        std::lock_guard guard(system.Lock());
+        platform::LockGuard guard(WindowSystemLock());
         if (WindowRecord* record = system.FindLocked(window)) {
             region = record->windowRegion;
             record->windowRegion = nullptr;
@@ -111,7 +111,7 @@ ATOM RegisterClass(const WNDCLASS* windowClass)
     entry->info.lpszClassName = nullptr;
     entry->info.lpszMenuName = nullptr;
     WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     if (!system.AddClassLocked(entry)) {
         SetLastError(ERROR_ALREADY_EXISTS);
         return 0;
@@ -122,7 +122,7 @@ ATOM RegisterClass(const WNDCLASS* windowClass)
 BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASS* windowClass)
 {
     WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     std::shared_ptr<const WindowClass> entry = system.FindClassLocked(FoldName(className));
     if (!entry || !windowClass)
         return FALSE;
@@ -134,7 +134,7 @@ BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASS* windowClass)
 int GetClassName(HWND window, LPSTR name, int size)
 {
     WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     WindowRecord* record = system.FindLocked(window);
     if (!record)
         return 0;
@@ -148,7 +148,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     WindowSystem& system = WindowSystem::Get();
     HWND window = nullptr;
     {
-        std::lock_guard guard(system.Lock());
+        platform::LockGuard guard(WindowSystemLock());
         std::shared_ptr<const WindowClass> windowClass = system.FindClassLocked(FoldName(className));
         if (!windowClass) {
             SetLastError(ERROR_INVALID_PARAMETER);
@@ -229,7 +229,7 @@ BOOL DestroyWindow(HWND window)
     WindowSystem& system = WindowSystem::Get();
     std::vector<HWND> owned;
     {
-        std::lock_guard guard(system.Lock());
+        platform::LockGuard guard(WindowSystemLock());
         WindowRecord* record = system.FindLocked(window);
         if (!record || record->queue != system.CurrentQueueLocked()) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -264,7 +264,7 @@ LRESULT CallWindowProc(WNDPROC procedure, HWND window, UINT message, WPARAM wPar
 LONG_PTR GetWindowLongPtr(HWND window, int index)
 {
     WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     WindowRecord* record = system.FindLocked(window);
     if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -297,7 +297,7 @@ LONG_PTR GetWindowLongPtr(HWND window, int index)
 LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value)
 {
     WindowSystem& system = WindowSystem::Get();
-    std::unique_lock lock(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     WindowRecord* record = system.FindLocked(window);
     if (!record) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -393,7 +393,7 @@ HWND GetParent(HWND window)
 HWND SetParent(HWND window, HWND newParent)
 {
     WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     WindowRecord* record = system.FindLocked(window);
     if (!record || (newParent && !system.FindLocked(newParent)))
         return nullptr;
@@ -408,7 +408,7 @@ HWND SetParent(HWND window, HWND newParent)
 
 HWND GetAncestor(HWND window, UINT flags)
 {
-    return WithWindowRecord(window, HWND {}, [&](WindowSystem& system, WindowRecord& record) -> HWND {
+    return WithWindowRecord(window, HWND {}, [&](WindowSystem& system, WindowRecord& record) REQUIRES(WindowSystemLock()) -> HWND {
         switch (flags) {
         case GA_PARENT:
             return record.parent;
@@ -438,7 +438,7 @@ std::vector<HWND> SiblingsInZOrderLocked(WindowSystem& system, HWND parent)
         siblings = parentRecord->children;
     else if (!parent)
         siblings = system.TopLevelLocked();
-    std::stable_sort(siblings.begin(), siblings.end(), [&](HWND a, HWND b) {
+    std::stable_sort(siblings.begin(), siblings.end(), [&](HWND a, HWND b) REQUIRES(WindowSystemLock()) {
         WindowRecord* ra = system.FindLocked(a);
         WindowRecord* rb = system.FindLocked(b);
         bool topA = ra->exStyle & WS_EX_TOPMOST;
@@ -454,7 +454,7 @@ std::vector<HWND> SiblingsInZOrderLocked(WindowSystem& system, HWND parent)
 
 HWND GetWindow(HWND window, UINT command)
 {
-    return WithWindowRecord(window, HWND {}, [&](WindowSystem& system, WindowRecord& record) -> HWND {
+    return WithWindowRecord(window, HWND {}, [&](WindowSystem& system, WindowRecord& record) REQUIRES(WindowSystemLock()) -> HWND {
         if (command == GW_OWNER)
             return record.owner;
         if (command == GW_CHILD) {
@@ -481,7 +481,7 @@ HWND GetWindow(HWND window, UINT command)
 BOOL IsChild(HWND parent, HWND window)
 {
     WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     WindowRecord* record = system.FindLocked(window);
     while (record && record->parent) {
         if (record->parent == parent)
@@ -493,7 +493,7 @@ BOOL IsChild(HWND parent, HWND window)
 
 HWND GetDlgItem(HWND dialog, int id)
 {
-    return WithWindowRecord(dialog, HWND {}, [id](WindowSystem& system, WindowRecord& record) -> HWND {
+    return WithWindowRecord(dialog, HWND {}, [id](WindowSystem& system, WindowRecord& record) REQUIRES(WindowSystemLock()) -> HWND {
         for (HWND child : record.children) {
             WindowRecord* childRecord = system.FindLocked(child);
             if (childRecord && static_cast<int>(childRecord->id) == id)
@@ -517,7 +517,7 @@ HWND GetDesktopWindow()
 HWND FindWindow(LPCSTR className, LPCSTR windowName)
 {
     WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     std::string folded = className ? FoldName(className) : "";
     for (HWND top : SiblingsInZOrderLocked(system, nullptr)) {
         WindowRecord* record = system.FindLocked(top);
@@ -543,7 +543,7 @@ BOOL EnumList(std::vector<HWND> windows, WNDENUMPROC callback, LPARAM lParam)
     return TRUE;
 }
 
-void CollectDescendantsLocked(WindowSystem& system, HWND parent, std::vector<HWND>& out)
+void CollectDescendantsLocked(WindowSystem& system, HWND parent, std::vector<HWND>& out) REQUIRES(WindowSystemLock())
 {
     for (HWND child : SiblingsInZOrderLocked(system, parent)) {
         out.push_back(child);
@@ -558,7 +558,7 @@ BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam)
     std::vector<HWND> windows;
     {
         WindowSystem& system = WindowSystem::Get();
-        std::lock_guard guard(system.Lock());
+        platform::LockGuard guard(WindowSystemLock());
         windows = SiblingsInZOrderLocked(system, nullptr);
     }
     return EnumList(std::move(windows), callback, lParam);
@@ -569,7 +569,7 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM lParam)
     std::vector<HWND> windows;
     {
         WindowSystem& system = WindowSystem::Get();
-        std::lock_guard guard(system.Lock());
+        platform::LockGuard guard(WindowSystemLock());
         if (!system.FindLocked(parent))
             return FALSE;
         CollectDescendantsLocked(system, parent, windows);
@@ -586,7 +586,7 @@ BOOL EnableWindow(HWND window, BOOL enable)
     bool wasDisabled = false;
     {
         WindowSystem& system = WindowSystem::Get();
-        std::lock_guard guard(system.Lock());
+        platform::LockGuard guard(WindowSystemLock());
         WindowRecord* record = system.FindLocked(window);
         if (!record)
             return FALSE;

@@ -1,5 +1,6 @@
 #include "platform/window/core/WindowPlacement.h"
 
+#include "platform/base/Lock.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/gfx/GdiHandleTable.h"
 #include "platform/gfx/Surface.h"
@@ -14,22 +15,22 @@ using namespace platform::window;
 
 namespace {
 
+platform::Lock& ScreenLock()
+{
+    static auto* lock = new platform::Lock;
+    return *lock;
+}
+
 struct VirtualScreen {
-    int width = 1280;
-    int height = 800;
-    RECT workArea { 0, 0, 1280, 800 };
+    int width GUARDED_BY(ScreenLock()) = 1280;
+    int height GUARDED_BY(ScreenLock()) = 800;
+    RECT workArea GUARDED_BY(ScreenLock()) { 0, 0, 1280, 800 };
 };
 
 VirtualScreen& Screen()
 {
     static VirtualScreen* screen = new VirtualScreen;
     return *screen;
-}
-
-std::mutex& ScreenLock()
-{
-    static std::mutex* lock = new std::mutex;
-    return *lock;
 }
 
 int Width(const RECT& rect) { return rect.right - rect.left; }
@@ -47,7 +48,7 @@ namespace platform::window {
 
 void SetVirtualScreenForTesting(int width, int height, RECT workArea)
 {
-    std::lock_guard guard(ScreenLock());
+    platform::LockGuard guard(ScreenLock());
     Screen() = { width, height, workArea };
 }
 
@@ -86,7 +87,7 @@ void RecalculateClientArea(HWND window)
     NCCALCSIZE_PARAMS params {};
     {
         WindowSystem& system = WindowSystem::Get();
-        std::lock_guard guard(system.Lock());
+        platform::LockGuard guard(WindowSystemLock());
         WindowRecord* record = system.FindLocked(window);
         if (!record)
             return;
@@ -94,7 +95,7 @@ void RecalculateClientArea(HWND window)
     }
     SendMessage(window, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
     WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     WindowRecord* record = system.FindLocked(window);
     if (!record)
         return;
@@ -120,14 +121,14 @@ namespace {
 std::optional<POINT> ClientOrigin(HWND window)
 {
     return WithWindowRecord(window, std::optional<POINT>(),
-        [](WindowSystem& system, WindowRecord& record) -> std::optional<POINT> { return ClientOriginLocked(system, record); });
+        [](WindowSystem& system, WindowRecord& record) REQUIRES(WindowSystemLock()) -> std::optional<POINT> { return ClientOriginLocked(system, record); });
 }
 
 } // namespace
 
 BOOL GetWindowRect(HWND window, LPRECT rect)
 {
-    return rect && WithWindowRecord(window, false, [rect](WindowSystem& system, WindowRecord& record) {
+    return rect && WithWindowRecord(window, false, [rect](WindowSystem& system, WindowRecord& record) REQUIRES(WindowSystemLock()) {
         *rect = ScreenRectLocked(system, record);
         return true;
     });
@@ -166,7 +167,7 @@ BOOL ClientToScreen(HWND window, LPPOINT point)
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
 {
     WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     POINT fromOrigin {};
     POINT toOrigin {};
     if (from) {
@@ -197,7 +198,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     bool wasVisible = false;
     {
         WindowSystem& system = WindowSystem::Get();
-        std::lock_guard guard(system.Lock());
+        platform::LockGuard guard(WindowSystemLock());
         WindowRecord* record = system.FindLocked(window);
         if (!record)
             return FALSE;
@@ -237,7 +238,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     HWND parent = nullptr;
     {
         WindowSystem& system = WindowSystem::Get();
-        std::lock_guard guard(system.Lock());
+        platform::LockGuard guard(WindowSystemLock());
         WindowRecord* record = system.FindLocked(window);
         if (!record)
             return FALSE;
@@ -333,7 +334,7 @@ RECT MaximisedRect(HWND window)
 RECT ChangeSizeState(HWND window, DWORD newState)
 {
     WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     WindowRecord* record = system.FindLocked(window);
     if (!record)
         return {};
@@ -406,7 +407,7 @@ BOOL ShowWindow(HWND window, int command)
 
 BOOL IsWindowVisible(HWND window)
 {
-    return WithWindowRecord(window, false, [](WindowSystem& system, WindowRecord& record) { return IsVisibleLocked(system, record); });
+    return WithWindowRecord(window, false, [](WindowSystem& system, WindowRecord& record) REQUIRES(WindowSystemLock()) { return IsVisibleLocked(system, record); });
 }
 
 BOOL IsIconic(HWND window)
@@ -426,7 +427,7 @@ BOOL BringWindowToTop(HWND window)
 
 int GetSystemMetrics(int index)
 {
-    std::lock_guard guard(ScreenLock());
+    platform::LockGuard guard(ScreenLock());
     const VirtualScreen& screen = Screen();
     switch (index) {
     case SM_CXSCREEN:
@@ -460,7 +461,7 @@ BOOL SystemParametersInfo(UINT action, UINT, LPVOID value, UINT)
 {
     if (action != SPI_GETWORKAREA || !value)
         return FALSE;
-    std::lock_guard guard(ScreenLock());
+    platform::LockGuard guard(ScreenLock());
     *static_cast<RECT*>(value) = Screen().workArea;
     return TRUE;
 }
@@ -470,7 +471,7 @@ int SetWindowRgn(HWND window, HRGN region, BOOL redraw)
     HRGN previous = nullptr;
     {
         WindowSystem& system = WindowSystem::Get();
-        std::lock_guard guard(system.Lock());
+        platform::LockGuard guard(WindowSystemLock());
         WindowRecord* record = system.FindLocked(window);
         if (!record)
             return 0;
@@ -497,7 +498,7 @@ int GetWindowRgn(HWND window, HRGN region)
     HRGN own = nullptr;
     {
         WindowSystem& system = WindowSystem::Get();
-        std::lock_guard guard(system.Lock());
+        platform::LockGuard guard(WindowSystemLock());
         WindowRecord* record = system.FindLocked(window);
         if (!record)
             return ERROR;

@@ -1,5 +1,6 @@
 #include "platform/window/dialogs/Dialog.h"
 
+#include "platform/base/Lock.h"
 #include "platform/window/controls/Controls.h"
 
 #include "platform/base/DebugOutput.h"
@@ -15,7 +16,6 @@
 #include <atomic>
 #include <map>
 #include <memory>
-#include <mutex>
 
 using namespace platform::window;
 
@@ -36,8 +36,8 @@ struct DialogState {
 };
 
 struct DialogTable {
-    std::mutex lock;
-    std::map<HWND, std::shared_ptr<DialogState>> states;
+    platform::Lock lock;
+    std::map<HWND, std::shared_ptr<DialogState>> states GUARDED_BY(lock);
 };
 
 DialogTable& Table()
@@ -48,7 +48,7 @@ DialogTable& Table()
 
 std::shared_ptr<DialogState> StateOf(HWND dialog)
 {
-    std::lock_guard guard(Table().lock);
+    platform::LockGuard guard(Table().lock);
     auto it = Table().states.find(dialog);
     return it == Table().states.end() ? nullptr : it->second;
 }
@@ -152,7 +152,7 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate* dialogT
     std::function<void(HWND)> previous = SetCreationHook(nullptr);
     SetCreationHook([state, previous](HWND window) {
         {
-            std::lock_guard guard(Table().lock);
+            platform::LockGuard guard(Table().lock);
             Table().states[window] = state;
         }
         if (previous)
@@ -259,7 +259,7 @@ BOOL EndDialog(HWND dialog, INT_PTR result)
     if (!state)
         return FALSE;
     {
-        std::lock_guard guard(Table().lock);
+        platform::LockGuard guard(Table().lock);
         state->ended = true;
         state->result = result;
     }
@@ -323,7 +323,7 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_NCDESTROY:
         if (state) {
-            std::lock_guard guard(Table().lock);
+            platform::LockGuard guard(Table().lock);
             Table().states.erase(dialog);
         }
         if (state && state->font)

@@ -1,10 +1,10 @@
 #include "platform/window/dialogs/FileDialog.h"
 
+#include "platform/base/Lock.h"
 #include "platform/base/DebugOutput.h"
 
 #include <cstring>
 #include <deque>
-#include <mutex>
 
 using namespace platform::window;
 
@@ -14,9 +14,9 @@ namespace {
 constexpr size_t kFilterLimit = 4096;
 
 struct Script {
-    std::mutex lock;
-    std::deque<std::optional<std::string>> answers;
-    std::optional<FileDialogRequest> last;
+    platform::Lock lock;
+    std::deque<std::optional<std::string>> answers GUARDED_BY(lock);
+    std::optional<FileDialogRequest> last GUARDED_BY(lock);
 };
 
 Script& TheScript()
@@ -63,7 +63,7 @@ BOOL GetOpenFileName(LPOPENFILENAME request)
         return FALSE;
     std::optional<std::string> answer;
     {
-        std::lock_guard guard(TheScript().lock);
+        platform::LockGuard guard(TheScript().lock);
         FileDialogRequest record;
         record.owner = request->hwndOwner;
         record.filter = FilterText(request->lpstrFilter);
@@ -92,19 +92,19 @@ namespace platform::window {
 
 void ScriptFileDialogAnswer(std::optional<std::string> gbkPath)
 {
-    std::lock_guard guard(TheScript().lock);
+    platform::LockGuard guard(TheScript().lock);
     TheScript().answers.push_back(std::move(gbkPath));
 }
 
 void ClearFileDialogAnswers()
 {
-    std::lock_guard guard(TheScript().lock);
+    platform::LockGuard guard(TheScript().lock);
     TheScript().answers.clear();
 }
 
 std::optional<FileDialogRequest> LastFileDialogRequest()
 {
-    std::lock_guard guard(TheScript().lock);
+    platform::LockGuard guard(TheScript().lock);
     return TheScript().last;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/window/dialogs/MessageBox.h"
 
+#include "platform/base/Lock.h"
 #include "platform/base/CodePage.h"
 #include "platform/window/controls/Controls.h"
 #include "platform/window/core/Window.h"
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 
 using namespace platform::window;
 
@@ -52,9 +52,9 @@ struct OpenBox {
 };
 
 struct BoxRegistry {
-    std::mutex lock;
-    std::map<HWND, OpenBox> boxes;
-    MessageBoxWatcher watcher;
+    platform::Lock lock;
+    std::map<HWND, OpenBox> boxes GUARDED_BY(lock);
+    MessageBoxWatcher watcher GUARDED_BY(lock);
 };
 
 BoxRegistry& Registry()
@@ -79,7 +79,7 @@ INT_PTR BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_INITDIALOG: {
         const auto* request = reinterpret_cast<const BoxRequest*>(lParam);
         {
-            std::lock_guard guard(Registry().lock);
+            platform::LockGuard guard(Registry().lock);
             Registry().boxes[box] = { request->text, request->buttons };
         }
         PostMessage(box, kBoxShown, 0, 0);
@@ -88,7 +88,7 @@ INT_PTR BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
     case kBoxShown: {
         MessageBoxWatcher watcher;
         {
-            std::lock_guard guard(Registry().lock);
+            platform::LockGuard guard(Registry().lock);
             watcher = Registry().watcher;
         }
         if (watcher)
@@ -105,7 +105,7 @@ INT_PTR BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case WM_DESTROY: {
-        std::lock_guard guard(Registry().lock);
+        platform::LockGuard guard(Registry().lock);
         Registry().boxes.erase(box);
         return FALSE;
     }
@@ -177,7 +177,7 @@ namespace platform::window {
 
 std::vector<HWND> OpenMessageBoxes()
 {
-    std::lock_guard guard(Registry().lock);
+    platform::LockGuard guard(Registry().lock);
     std::vector<HWND> boxes;
     for (const auto& [box, info] : Registry().boxes)
         boxes.push_back(box);
@@ -186,20 +186,20 @@ std::vector<HWND> OpenMessageBoxes()
 
 bool IsMessageBox(HWND window)
 {
-    std::lock_guard guard(Registry().lock);
+    platform::LockGuard guard(Registry().lock);
     return Registry().boxes.count(window) != 0;
 }
 
 std::string MessageBoxText(HWND box)
 {
-    std::lock_guard guard(Registry().lock);
+    platform::LockGuard guard(Registry().lock);
     auto it = Registry().boxes.find(box);
     return it == Registry().boxes.end() ? std::string() : it->second.text;
 }
 
 std::vector<int> MessageBoxButtons(HWND box)
 {
-    std::lock_guard guard(Registry().lock);
+    platform::LockGuard guard(Registry().lock);
     auto it = Registry().boxes.find(box);
     return it == Registry().boxes.end() ? std::vector<int>() : it->second.buttons;
 }
@@ -214,7 +214,7 @@ bool AnswerMessageBox(HWND box, int id)
 
 MessageBoxWatcher SetMessageBoxWatcher(MessageBoxWatcher watcher)
 {
-    std::lock_guard guard(Registry().lock);
+    platform::LockGuard guard(Registry().lock);
     std::swap(watcher, Registry().watcher);
     return watcher;
 }

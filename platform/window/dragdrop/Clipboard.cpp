@@ -1,17 +1,17 @@
 #include "platform/window/dragdrop/Clipboard.h"
 
+#include "platform/base/Lock.h"
 #include "platform/gfx/GlobalMemory.h"
 #include "platform/kernel/Thread.h"
 
 #include <map>
-#include <mutex>
 
 namespace {
 
 struct ClipboardStore {
-    std::mutex lock;
-    DWORD openBy = 0;
-    std::map<UINT, HGLOBAL> blocks;
+    platform::Lock lock;
+    DWORD openBy GUARDED_BY(lock) = 0;
+    std::map<UINT, HGLOBAL> blocks GUARDED_BY(lock);
 };
 
 ClipboardStore& Store()
@@ -21,7 +21,7 @@ ClipboardStore& Store()
 }
 
 // Under the store lock.
-bool OpenHereLocked()
+bool OpenHereLocked() REQUIRES(Store().lock)
 {
     return Store().openBy != 0 && Store().openBy == GetCurrentThreadId();
 }
@@ -30,7 +30,7 @@ bool OpenHereLocked()
 
 BOOL OpenClipboard(HWND)
 {
-    std::lock_guard guard(Store().lock);
+    platform::LockGuard guard(Store().lock);
     DWORD self = GetCurrentThreadId();
     if (Store().openBy != 0 && Store().openBy != self)
         return FALSE;
@@ -40,7 +40,7 @@ BOOL OpenClipboard(HWND)
 
 BOOL CloseClipboard()
 {
-    std::lock_guard guard(Store().lock);
+    platform::LockGuard guard(Store().lock);
     if (!OpenHereLocked())
         return FALSE;
     Store().openBy = 0;
@@ -51,7 +51,7 @@ BOOL EmptyClipboard()
 {
     std::map<UINT, HGLOBAL> freed;
     {
-        std::lock_guard guard(Store().lock);
+        platform::LockGuard guard(Store().lock);
         if (!OpenHereLocked())
             return FALSE;
         freed.swap(Store().blocks);
@@ -68,7 +68,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
         return nullptr;
     HGLOBAL replaced = nullptr;
     {
-        std::lock_guard guard(Store().lock);
+        platform::LockGuard guard(Store().lock);
         if (!OpenHereLocked())
             return nullptr;
         HGLOBAL& slot = Store().blocks[format];
@@ -83,7 +83,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
 
 HANDLE GetClipboardData(UINT format)
 {
-    std::lock_guard guard(Store().lock);
+    platform::LockGuard guard(Store().lock);
     if (!OpenHereLocked())
         return nullptr;
     auto it = Store().blocks.find(format);
@@ -92,6 +92,6 @@ HANDLE GetClipboardData(UINT format)
 
 BOOL IsClipboardFormatAvailable(UINT format)
 {
-    std::lock_guard guard(Store().lock);
+    platform::LockGuard guard(Store().lock);
     return Store().blocks.count(format) != 0;
 }

@@ -1,5 +1,6 @@
 #include "platform/window/dragdrop/DragDrop.h"
 
+#include "platform/base/Lock.h"
 #include "platform/gfx/GlobalMemory.h"
 #include "platform/window/core/internal/LayerClass.h"
 #include "platform/window/core/Window.h"
@@ -8,7 +9,6 @@
 
 #include <cstring>
 #include <map>
-#include <mutex>
 
 using namespace platform::window;
 
@@ -24,8 +24,8 @@ struct Registration {
 };
 
 struct Registrations {
-    std::mutex lock;
-    std::map<HWND, Registration> windows;
+    platform::Lock lock;
+    std::map<HWND, Registration> windows GUARDED_BY(lock);
 };
 
 Registrations& Table()
@@ -47,7 +47,7 @@ struct DropCall {
 
 IDropTarget* TargetOf(HWND window)
 {
-    std::lock_guard guard(Table().lock);
+    platform::LockGuard guard(Table().lock);
     auto it = Table().windows.find(window);
     return it == Table().windows.end() ? nullptr : it->second.target;
 }
@@ -114,7 +114,7 @@ DROPEFFECT Deliver(HWND window, Callback callback, IDataObject* data, DWORD keyS
 {
     HWND relay = nullptr;
     {
-        std::lock_guard guard(Table().lock);
+        platform::LockGuard guard(Table().lock);
         auto it = Table().windows.find(window);
         if (it == Table().windows.end())
             return DROPEFFECT_NONE;
@@ -207,7 +207,7 @@ HRESULT RegisterDragDrop(HWND window, IDropTarget* target)
     HWND relay = RelayOfThisThread();
     if (!relay)
         return E_OUTOFMEMORY;
-    std::lock_guard guard(Table().lock);
+    platform::LockGuard guard(Table().lock);
     std::erase_if(Table().windows, [](const auto& entry) { return !IsWindow(entry.first); });
     if (Table().windows.count(window))
         return DRAGDROP_E_ALREADYREGISTERED;
@@ -217,7 +217,7 @@ HRESULT RegisterDragDrop(HWND window, IDropTarget* target)
 
 HRESULT RevokeDragDrop(HWND window)
 {
-    std::lock_guard guard(Table().lock);
+    platform::LockGuard guard(Table().lock);
     return Table().windows.erase(window) ? S_OK : DRAGDROP_E_NOTREGISTERED;
 }
 

@@ -1,18 +1,18 @@
 // The cursor: its position, the system cursors and the current one.
 
+#include "platform/base/Lock.h"
 #include "platform/window/input/Input.h"
 
 #include "platform/gfx/GdiHandleTable.h"
 
 #include <cstdint>
-#include <mutex>
 
 namespace {
 
 struct CursorState {
-    std::mutex lock;
-    POINT position {};
-    HCURSOR cursor = nullptr;
+    platform::Lock lock;
+    POINT position GUARDED_BY(lock) {};
+    HCURSOR cursor GUARDED_BY(lock) = nullptr;
 };
 
 CursorState& Cursors()
@@ -40,14 +40,14 @@ BOOL GetCursorPos(LPPOINT point)
 {
     if (!point)
         return FALSE;
-    std::lock_guard guard(Cursors().lock);
+    platform::LockGuard guard(Cursors().lock);
     *point = Cursors().position;
     return TRUE;
 }
 
 BOOL SetCursorPos(int x, int y)
 {
-    std::lock_guard guard(Cursors().lock);
+    platform::LockGuard guard(Cursors().lock);
     Cursors().position = { x, y };
     return TRUE;
 }
@@ -62,7 +62,7 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name)
 
 HCURSOR SetCursor(HCURSOR cursor)
 {
-    std::lock_guard guard(Cursors().lock);
+    platform::LockGuard guard(Cursors().lock);
     HCURSOR previous = Cursors().cursor;
     Cursors().cursor = cursor;
     return previous;
@@ -70,6 +70,6 @@ HCURSOR SetCursor(HCURSOR cursor)
 
 HCURSOR GetCursor()
 {
-    std::lock_guard guard(Cursors().lock);
+    platform::LockGuard guard(Cursors().lock);
     return Cursors().cursor;
 }

@@ -1,6 +1,7 @@
 // Focus, capture and activation: kept per thread in the thread's queue,
 // with the foreground window process-wide.
 
+#include "platform/base/Lock.h"
 #include "platform/window/input/Input.h"
 
 #include "platform/window/core/internal/WindowHelpers.h"
@@ -13,8 +14,8 @@ using namespace platform::window;
 namespace {
 
 struct ForegroundState {
-    std::mutex lock;
-    HWND window = nullptr;
+    platform::Lock lock;
+    HWND window GUARDED_BY(lock) = nullptr;
 };
 
 ForegroundState& Foreground()
@@ -41,7 +42,7 @@ void ForgetInputState(HWND window)
     bool wasActive = false;
     {
         WindowSystem& system = WindowSystem::Get();
-        std::lock_guard guard(system.Lock());
+        platform::LockGuard guard(WindowSystemLock());
         WindowRecord* record = system.FindLocked(window);
         std::shared_ptr<ThreadQueue> queue = system.CurrentQueueLocked();
         if (record && queue->active == window) {
@@ -51,7 +52,7 @@ void ForgetInputState(HWND window)
         }
     }
     {
-        std::lock_guard guard(Foreground().lock);
+        platform::LockGuard guard(Foreground().lock);
         if (Foreground().window == window)
             Foreground().window = nullptr;
     }
@@ -70,7 +71,7 @@ HWND SetFocus(HWND window)
     WindowSystem& system = WindowSystem::Get();
     HWND previous = nullptr;
     {
-        std::lock_guard guard(system.Lock());
+        platform::LockGuard guard(WindowSystemLock());
         std::shared_ptr<ThreadQueue> queue = system.CurrentQueueLocked();
         previous = queue->focus;
         if (window) {
@@ -87,7 +88,7 @@ HWND SetFocus(HWND window)
         if (top && top != GetActiveWindow()) {
             SetActiveWindow(top);
             // Activation may have moved the focus; ours wins.
-            std::lock_guard guard(system.Lock());
+            platform::LockGuard guard(WindowSystemLock());
             system.CurrentQueueLocked()->focus = window;
         }
     }
@@ -101,13 +102,13 @@ HWND SetFocus(HWND window)
 HWND GetFocus()
 {
     WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     return system.CurrentQueueLocked()->focus;
 }
 
 HWND SetCapture(HWND window)
 {
-    HWND previous = WithWindowRecord(window, HWND {}, [window](WindowSystem& system, WindowRecord& record) -> HWND {
+    HWND previous = WithWindowRecord(window, HWND {}, [window](WindowSystem& system, WindowRecord& record) REQUIRES(WindowSystemLock()) -> HWND {
         std::shared_ptr<ThreadQueue> queue = system.CurrentQueueLocked();
         if (record.queue != queue)
             return nullptr;
@@ -123,7 +124,7 @@ BOOL ReleaseCapture()
     HWND previous = nullptr;
     {
         WindowSystem& system = WindowSystem::Get();
-        std::lock_guard guard(system.Lock());
+        platform::LockGuard guard(WindowSystemLock());
         previous = std::exchange(system.CurrentQueueLocked()->capture, nullptr);
     }
     // The window hears of it even when it released the capture itself.
@@ -135,7 +136,7 @@ BOOL ReleaseCapture()
 HWND GetCapture()
 {
     WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     return system.CurrentQueueLocked()->capture;
 }
 
@@ -144,7 +145,7 @@ HWND SetActiveWindow(HWND window)
     WindowSystem& system = WindowSystem::Get();
     HWND previous = nullptr;
     {
-        std::lock_guard guard(system.Lock());
+        platform::LockGuard guard(WindowSystemLock());
         std::shared_ptr<ThreadQueue> queue = system.CurrentQueueLocked();
         WindowRecord* record = system.FindLocked(window);
         if (window && (!record || record->queue != queue || record->parent))
@@ -155,7 +156,7 @@ HWND SetActiveWindow(HWND window)
         queue->active = window;
     }
     {
-        std::lock_guard guard(Foreground().lock);
+        platform::LockGuard guard(Foreground().lock);
         Foreground().window = window;
     }
     if (previous && IsWindow(previous)) {
@@ -172,7 +173,7 @@ HWND SetActiveWindow(HWND window)
 HWND GetActiveWindow()
 {
     WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     return system.CurrentQueueLocked()->active;
 }
 
@@ -183,13 +184,13 @@ BOOL SetForegroundWindow(HWND window)
     HWND top = GetAncestor(window, GA_ROOT);
     if (GetWindowThreadProcessId(top, nullptr) == GetWindowThreadProcessId(GetActiveWindow(), nullptr) || !GetActiveWindow())
         SetActiveWindow(top);
-    std::lock_guard guard(Foreground().lock);
+    platform::LockGuard guard(Foreground().lock);
     Foreground().window = top;
     return TRUE;
 }
 
 HWND GetForegroundWindow()
 {
-    std::lock_guard guard(Foreground().lock);
+    platform::LockGuard guard(Foreground().lock);
     return Foreground().window;
 }

@@ -2,6 +2,7 @@
 // testing, the mouse and key messages it becomes, key state and mouse-leave
 // tracking.
 
+#include "platform/base/Lock.h"
 #include "platform/window/input/Input.h"
 
 #include "platform/base/AsciiCase.h"
@@ -20,8 +21,8 @@ using namespace platform::window;
 namespace {
 
 struct KeyState {
-    std::mutex lock;
-    std::array<bool, 256> down {};
+    platform::Lock lock;
+    std::array<bool, 256> down GUARDED_BY(lock) {};
 };
 
 KeyState& Keys()
@@ -43,13 +44,13 @@ thread_local RoutingState t_routing;
 
 void SetKey(UINT key, bool down)
 {
-    std::lock_guard guard(Keys().lock);
+    platform::LockGuard guard(Keys().lock);
     Keys().down[key & 0xFF] = down;
 }
 
 bool KeyDown(UINT key)
 {
-    std::lock_guard guard(Keys().lock);
+    platform::LockGuard guard(Keys().lock);
     return Keys().down[key & 0xFF];
 }
 
@@ -75,7 +76,7 @@ struct Candidate {
 };
 
 // Geometry only: whether the point lies in the window (its region included).
-bool ContainsLocked(WindowSystem& system, const WindowRecord& record, POINT screen)
+bool ContainsLocked(WindowSystem& system, const WindowRecord& record, POINT screen) REQUIRES(WindowSystemLock())
 {
     if (!(record.style & WS_VISIBLE) || (record.style & WS_MINIMIZE))
         return false;
@@ -93,7 +94,7 @@ bool ContainsLocked(WindowSystem& system, const WindowRecord& record, POINT scre
 std::optional<Candidate> Inspect(HWND window, POINT screen)
 {
     WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     WindowRecord* record = system.FindLocked(window);
     if (!record || !ContainsLocked(system, *record, screen))
         return std::nullopt;
@@ -141,7 +142,7 @@ HWND HitTestScreen(POINT screen, LRESULT* hit, bool* disabled)
     std::vector<HWND> tops;
     {
         WindowSystem& system = WindowSystem::Get();
-        std::lock_guard guard(system.Lock());
+        platform::LockGuard guard(WindowSystemLock());
         tops = SiblingsInZOrderLocked(system, nullptr);
     }
     for (HWND top : tops) {
@@ -351,7 +352,7 @@ bool InjectInput(const RawInput& raw)
     input.tick = platform::Clock().TickMillis();
     WindowSystem& system = WindowSystem::Get();
     HWND foreground = GetForegroundWindow();
-    std::lock_guard guard(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     std::shared_ptr<ThreadQueue> target;
     bool mouse = input.message >= WM_MOUSEMOVE && input.message <= WM_MOUSEWHEEL && input.message != WM_MOUSEWHEEL;
     if (mouse) {
@@ -430,7 +431,7 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track)
     WindowSystem& system = WindowSystem::Get();
     bool leftAlready = false;
     {
-        std::lock_guard guard(system.Lock());
+        platform::LockGuard guard(WindowSystemLock());
         WindowRecord* record = system.FindLocked(track->hwndTrack);
         if (!record)
             return FALSE;

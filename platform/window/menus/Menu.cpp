@@ -1,5 +1,6 @@
 #include "platform/window/menus/Menu.h"
 
+#include "platform/base/Lock.h"
 #include "platform/base/CodePage.h"
 #include "platform/window/core/Window.h"
 #include "platform/window/menus/internal/MenuSnapshot.h"
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <unordered_map>
 
 using namespace platform::window;
@@ -28,12 +28,12 @@ struct MenuRecord {
 };
 
 struct MenuTable {
-    std::mutex lock;
-    std::uint32_t next = 0x40000;
-    std::unordered_map<std::uint32_t, MenuRecord> menus;
+    platform::Lock lock;
+    std::uint32_t next GUARDED_BY(lock) = 0x40000;
+    std::unordered_map<std::uint32_t, MenuRecord> menus GUARDED_BY(lock);
     // Windows' system menus. Handles are never reused, so an entry of a
     // destroyed window only waits for the next sweep.
-    std::map<HWND, HMENU> systemMenus;
+    std::map<HWND, HMENU> systemMenus GUARDED_BY(lock);
 };
 
 MenuTable& Table()
@@ -43,13 +43,13 @@ MenuTable& Table()
 }
 
 // Under the table lock.
-MenuRecord* FindLocked(HMENU menu)
+MenuRecord* FindLocked(HMENU menu) REQUIRES(Table().lock)
 {
     auto it = Table().menus.find(HandleValue(menu));
     return it == Table().menus.end() ? nullptr : &it->second;
 }
 
-HMENU AddLocked(MenuRecord record)
+HMENU AddLocked(MenuRecord record) REQUIRES(Table().lock)
 {
     std::uint32_t value = Table().next++;
     Table().menus.emplace(value, std::move(record));
@@ -58,7 +58,7 @@ HMENU AddLocked(MenuRecord record)
 
 // The index of the item `position` names, or -1; `insertion` lets a
 // position past the end mean "append".
-int ResolveLocked(const MenuRecord& record, UINT position, UINT flags, bool insertion)
+int ResolveLocked(const MenuRecord& record, UINT position, UINT flags, bool insertion) REQUIRES(Table().lock)
 {
     int count = static_cast<int>(record.items.size());
     if (flags & MF_BYPOSITION) {
@@ -79,7 +79,7 @@ BOOL Insert(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR text, boo
 {
     if (flags & ~kKnownFlags)
         return FALSE;
-    std::lock_guard guard(Table().lock);
+    platform::LockGuard guard(Table().lock);
     MenuRecord* record = FindLocked(menu);
     if (!record)
         return FALSE;
@@ -139,13 +139,13 @@ MenuItemInfo InfoOf(const MenuItem& item)
 
 HMENU CreatePopupMenu()
 {
-    std::lock_guard guard(Table().lock);
+    platform::LockGuard guard(Table().lock);
     return AddLocked({});
 }
 
 BOOL DestroyMenu(HMENU menu)
 {
-    std::lock_guard guard(Table().lock);
+    platform::LockGuard guard(Table().lock);
     if (!Table().menus.erase(HandleValue(menu)))
         return FALSE;
     std::erase_if(Table().systemMenus, [menu](const auto& entry) { return entry.second == menu; });
@@ -154,7 +154,7 @@ BOOL DestroyMenu(HMENU menu)
 
 BOOL IsMenu(HMENU menu)
 {
-    std::lock_guard guard(Table().lock);
+    platform::LockGuard guard(Table().lock);
     return FindLocked(menu) != nullptr;
 }
 
@@ -170,14 +170,14 @@ BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR text)
 
 int GetMenuItemCount(HMENU menu)
 {
-    std::lock_guard guard(Table().lock);
+    platform::LockGuard guard(Table().lock);
     MenuRecord* record = FindLocked(menu);
     return record ? static_cast<int>(record->items.size()) : -1;
 }
 
 BOOL SetMenuItemBitmaps(HMENU menu, UINT position, UINT flags, HBITMAP unchecked, HBITMAP)
 {
-    std::lock_guard guard(Table().lock);
+    platform::LockGuard guard(Table().lock);
     MenuRecord* record = FindLocked(menu);
     if (!record)
         return FALSE;
@@ -193,7 +193,7 @@ HMENU GetSystemMenu(HWND window, BOOL revert)
     if (!IsWindow(window))
         return nullptr;
     auto style = static_cast<DWORD>(GetWindowLong(window, GWL_STYLE));
-    std::lock_guard guard(Table().lock);
+    platform::LockGuard guard(Table().lock);
     std::erase_if(Table().systemMenus, [](const auto& entry) { return !IsWindow(entry.first); });
     auto it = Table().systemMenus.find(window);
     if (revert) {
@@ -216,7 +216,7 @@ namespace platform::window {
 
 BOOL SetMenuColours(HMENU menu, const MenuColours& colours)
 {
-    std::lock_guard guard(Table().lock);
+    platform::LockGuard guard(Table().lock);
     MenuRecord* record = FindLocked(menu);
     if (!record)
         return FALSE;
@@ -232,7 +232,7 @@ std::vector<MenuItemInfo> MenuItems(HMENU menu)
 
 std::optional<MenuSnapshot> SnapshotMenu(HMENU menu)
 {
-    std::lock_guard guard(Table().lock);
+    platform::LockGuard guard(Table().lock);
     MenuRecord* record = FindLocked(menu);
     if (!record)
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "platform/window/menus/Menu.h"
 
+#include "platform/base/Lock.h"
 #include "platform/base/CodePage.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/kernel/Thread.h"
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <mutex>
 
 using namespace platform::window;
 
@@ -46,9 +46,9 @@ struct Tracking {
 };
 
 struct TrackingTable {
-    std::mutex lock;
-    std::map<HWND, std::shared_ptr<Tracking>> open;
-    MenuWatcher watcher;
+    platform::Lock lock;
+    std::map<HWND, std::shared_ptr<Tracking>> open GUARDED_BY(lock);
+    MenuWatcher watcher GUARDED_BY(lock);
 };
 
 TrackingTable& Table()
@@ -59,7 +59,7 @@ TrackingTable& Table()
 
 std::shared_ptr<Tracking> TrackingOf(HWND window)
 {
-    std::lock_guard guard(Table().lock);
+    platform::LockGuard guard(Table().lock);
     auto it = Table().open.find(window);
     return it == Table().open.end() ? nullptr : it->second;
 }
@@ -70,7 +70,7 @@ bool Selectable(const MenuItemInfo& item)
 }
 
 // Under the table lock: ends the loop with `id` (0: no choice).
-void FinishLocked(Tracking& tracking, UINT_PTR id)
+void FinishLocked(Tracking& tracking, UINT_PTR id) REQUIRES(Table().lock)
 {
     tracking.chosen = id;
     tracking.done = true;
@@ -79,7 +79,7 @@ void FinishLocked(Tracking& tracking, UINT_PTR id)
 void Finish(HWND window, UINT_PTR id)
 {
     {
-        std::lock_guard guard(Table().lock);
+        platform::LockGuard guard(Table().lock);
         auto it = Table().open.find(window);
         if (it == Table().open.end() || it->second->done)
             return;
@@ -102,7 +102,7 @@ int RowAt(const Tracking& tracking, POINT client)
 void SetHighlight(HWND window, int row)
 {
     {
-        std::lock_guard guard(Table().lock);
+        platform::LockGuard guard(Table().lock);
         auto it = Table().open.find(window);
         if (it == Table().open.end() || it->second->highlight == row)
             return;
@@ -182,7 +182,7 @@ void Paint(HWND window)
         SetBkMode(dc, TRANSPARENT);
         int highlight = -1;
         {
-            std::lock_guard guard(Table().lock);
+            platform::LockGuard guard(Table().lock);
             highlight = tracking->highlight;
         }
         for (size_t i = 0; i < tracking->menu.items.size(); ++i) {
@@ -239,7 +239,7 @@ LRESULT MenuProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case kMenuShown: {
         MenuWatcher watcher;
         {
-            std::lock_guard guard(Table().lock);
+            platform::LockGuard guard(Table().lock);
             watcher = Table().watcher;
         }
         if (watcher)
@@ -317,7 +317,7 @@ void HandleKey(HWND window, const MSG& msg)
 
 bool AlreadyTracking(DWORD thread)
 {
-    std::lock_guard guard(Table().lock);
+    platform::LockGuard guard(Table().lock);
     for (const auto& [window, tracking] : Table().open) {
         if (tracking->thread == thread)
             return true;
@@ -333,7 +333,7 @@ void RunMenuLoop(const std::shared_ptr<Tracking>& tracking)
     MSG msg {};
     for (;;) {
         {
-            std::lock_guard guard(Table().lock);
+            platform::LockGuard guard(Table().lock);
             if (tracking->done)
                 return;
         }
@@ -384,14 +384,14 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         return FALSE;
     tracking->window = window;
     {
-        std::lock_guard guard(Table().lock);
+        platform::LockGuard guard(Table().lock);
         Table().open[window] = tracking;
     }
     SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     PostMessage(window, kMenuShown, 0, 0);
     RunMenuLoop(tracking);
     {
-        std::lock_guard guard(Table().lock);
+        platform::LockGuard guard(Table().lock);
         Table().open.erase(window);
     }
     DestroyWindow(window);
@@ -407,7 +407,7 @@ namespace platform::window {
 
 std::vector<HWND> OpenMenus()
 {
-    std::lock_guard guard(Table().lock);
+    platform::LockGuard guard(Table().lock);
     std::vector<HWND> windows;
     for (const auto& [window, tracking] : Table().open) {
         if (!tracking->done)
@@ -425,7 +425,7 @@ std::vector<MenuItemInfo> OpenMenuItems(HWND menuWindow)
 bool PickMenuItem(HWND menuWindow, UINT_PTR id)
 {
     {
-        std::lock_guard guard(Table().lock);
+        platform::LockGuard guard(Table().lock);
         auto it = Table().open.find(menuWindow);
         if (it == Table().open.end() || it->second->done)
             return false;
@@ -451,7 +451,7 @@ bool DismissMenu(HWND menuWindow)
 
 MenuWatcher SetMenuWatcher(MenuWatcher watcher)
 {
-    std::lock_guard guard(Table().lock);
+    platform::LockGuard guard(Table().lock);
     std::swap(watcher, Table().watcher);
     return watcher;
 }

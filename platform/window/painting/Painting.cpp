@@ -14,7 +14,7 @@ using platform::gfx::Region;
 
 namespace {
 
-RECT ClientScreenRectLocked(WindowSystem& system, const WindowRecord& record)
+RECT ClientScreenRectLocked(WindowSystem& system, const WindowRecord& record) REQUIRES(WindowSystemLock())
 {
     POINT origin = ClientOriginLocked(system, record);
     RECT client {};
@@ -25,7 +25,7 @@ RECT ClientScreenRectLocked(WindowSystem& system, const WindowRecord& record)
     return client;
 }
 
-POINT TopLevelOffsetLocked(WindowSystem& system, const WindowRecord& record)
+POINT TopLevelOffsetLocked(WindowSystem& system, const WindowRecord& record) REQUIRES(WindowSystemLock())
 {
     WindowRecord* top = system.FindLocked(TopLevelOfLocked(system, HandleFromValue<HWND>(record.handle)));
     RECT rect = top ? ScreenRectLocked(system, *top) : RECT {};
@@ -33,7 +33,7 @@ POINT TopLevelOffsetLocked(WindowSystem& system, const WindowRecord& record)
 }
 
 // What a DC of the window may touch, in its top-level surface's pixels.
-Region VisibleRegionLocked(WindowSystem& system, const WindowRecord& record, bool wholeWindow)
+Region VisibleRegionLocked(WindowSystem& system, const WindowRecord& record, bool wholeWindow) REQUIRES(WindowSystemLock())
 {
     if (!IsVisibleLocked(system, record) || (record.style & WS_MINIMIZE))
         return Region();
@@ -52,7 +52,7 @@ Region VisibleRegionLocked(WindowSystem& system, const WindowRecord& record, boo
     return visible;
 }
 
-POINT DcOriginLocked(WindowSystem& system, const WindowRecord& record, bool wholeWindow)
+POINT DcOriginLocked(WindowSystem& system, const WindowRecord& record, bool wholeWindow) REQUIRES(WindowSystemLock())
 {
     POINT offset = TopLevelOffsetLocked(system, record);
     if (wholeWindow) {
@@ -63,7 +63,7 @@ POINT DcOriginLocked(WindowSystem& system, const WindowRecord& record, bool whol
     return { origin.x - offset.x, origin.y - offset.y };
 }
 
-std::shared_ptr<platform::gfx::Surface> SurfaceOfLocked(WindowSystem& system, const WindowRecord& record)
+std::shared_ptr<platform::gfx::Surface> SurfaceOfLocked(WindowSystem& system, const WindowRecord& record) REQUIRES(WindowSystemLock())
 {
     WindowRecord* top = system.FindLocked(TopLevelOfLocked(system, HandleFromValue<HWND>(record.handle)));
     if (!top)
@@ -73,7 +73,7 @@ std::shared_ptr<platform::gfx::Surface> SurfaceOfLocked(WindowSystem& system, co
     return top->surface;
 }
 
-void InvalidateLocked(WindowSystem& system, WindowRecord& record, Region region, bool erase, bool allChildren)
+void InvalidateLocked(WindowSystem& system, WindowRecord& record, Region region, bool erase, bool allChildren) REQUIRES(WindowSystemLock())
 {
     if (!IsVisibleLocked(system, record))
         return;
@@ -99,7 +99,7 @@ void InvalidateLocked(WindowSystem& system, WindowRecord& record, Region region,
     }
 }
 
-void ValidateLocked(WindowSystem& system, WindowRecord& record, const Region* region, bool allChildren)
+void ValidateLocked(WindowSystem& system, WindowRecord& record, const Region* region, bool allChildren) REQUIRES(WindowSystemLock())
 {
     if (region)
         record.update.Subtract(*region);
@@ -115,7 +115,7 @@ void ValidateLocked(WindowSystem& system, WindowRecord& record, const Region* re
     }
 }
 
-void RefreshSubtreeDCsLocked(WindowSystem& system, WindowRecord& record)
+void RefreshSubtreeDCsLocked(WindowSystem& system, WindowRecord& record) REQUIRES(WindowSystemLock())
 {
     for (auto& [dc, whole] : record.dcs)
         platform::gfx::UpdateSurfaceDC(dc, DcOriginLocked(system, record, whole), VisibleRegionLocked(system, record, whole));
@@ -125,7 +125,7 @@ void RefreshSubtreeDCsLocked(WindowSystem& system, WindowRecord& record)
     }
 }
 
-HWND FindInSubtreeLocked(WindowSystem& system, HWND window, ThreadQueue& queue, HWND filter)
+HWND FindInSubtreeLocked(WindowSystem& system, HWND window, ThreadQueue& queue, HWND filter) REQUIRES(WindowSystemLock())
 {
     WindowRecord* record = system.FindLocked(window);
     if (!record || !(record->style & WS_VISIBLE))
@@ -145,7 +145,7 @@ bool PaintNow(HWND window, bool allChildren)
     bool pending = false;
     {
         WindowSystem& system = WindowSystem::Get();
-        std::lock_guard guard(system.Lock());
+        platform::LockGuard guard(WindowSystemLock());
         WindowRecord* record = system.FindLocked(window);
         if (!record)
             return false;
@@ -180,7 +180,7 @@ HWND FindWindowToPaintLocked(ThreadQueue& queue, HWND filter)
 void RefreshDCs(HWND window)
 {
     WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     if (WindowRecord* top = system.FindLocked(TopLevelOfLocked(system, window)))
         RefreshSubtreeDCsLocked(system, *top);
 }
@@ -198,7 +198,7 @@ void DetachDCsLocked(WindowRecord& record)
 std::shared_ptr<platform::gfx::Surface> SurfaceOfWindow(HWND window)
 {
     return WithWindowRecord(window, std::shared_ptr<platform::gfx::Surface>(),
-        [](WindowSystem& system, WindowRecord& record) { return SurfaceOfLocked(system, record); });
+        [](WindowSystem& system, WindowRecord& record) REQUIRES(WindowSystemLock()) { return SurfaceOfLocked(system, record); });
 }
 
 } // namespace platform::window
@@ -207,7 +207,7 @@ namespace {
 
 BOOL InvalidateArea(HWND window, Region area, BOOL erase)
 {
-    return WithWindowRecord(window, FALSE, [&](WindowSystem& system, WindowRecord& record) {
+    return WithWindowRecord(window, FALSE, [&](WindowSystem& system, WindowRecord& record) REQUIRES(WindowSystemLock()) {
         InvalidateLocked(system, record, std::move(area), erase, false);
         return TRUE;
     });
@@ -230,7 +230,7 @@ BOOL InvalidateRgn(HWND window, HRGN region, BOOL erase)
 
 BOOL ValidateRect(HWND window, const RECT* rect)
 {
-    return WithWindowRecord(window, FALSE, [rect](WindowSystem& system, WindowRecord& record) {
+    return WithWindowRecord(window, FALSE, [rect](WindowSystem& system, WindowRecord& record) REQUIRES(WindowSystemLock()) {
         Region region(rect ? *rect : RECT {});
         ValidateLocked(system, record, rect ? &region : nullptr, false);
         return TRUE;
@@ -258,7 +258,7 @@ BOOL RedrawWindow(HWND window, const RECT* rect, HRGN region, UINT flags)
         return FALSE;
     {
         WindowSystem& system = WindowSystem::Get();
-        std::lock_guard guard(system.Lock());
+        platform::LockGuard guard(WindowSystemLock());
         WindowRecord* record = system.FindLocked(window);
         if (!record)
             return FALSE;
@@ -284,7 +284,7 @@ HDC BeginPaint(HWND window, LPPAINTSTRUCT paint)
     bool erase = false;
     {
         WindowSystem& system = WindowSystem::Get();
-        std::lock_guard guard(system.Lock());
+        platform::LockGuard guard(WindowSystemLock());
         WindowRecord* record = system.FindLocked(window);
         if (!record)
             return nullptr;
@@ -320,7 +320,7 @@ HDC CreateWindowViewDC(HWND window, bool wholeWindow)
     if (!window)
         return CreateCompatibleDC(nullptr);
     WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     WindowRecord* record = system.FindLocked(window);
     if (!record)
         return nullptr;

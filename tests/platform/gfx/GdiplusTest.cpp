@@ -36,7 +36,7 @@ std::vector<std::uint8_t> MakePng(int width, int height, PixelFunction pixel)
 {
     auto surface = Surface::Create(width, height);
     {
-        std::lock_guard guard(surface->Lock());
+        platform::LockGuard guard(surface->Lock());
         cairo_surface_flush(surface->Cairo());
         unsigned char* data = cairo_image_surface_get_data(surface->Cairo());
         int stride = cairo_image_surface_get_stride(surface->Cairo());

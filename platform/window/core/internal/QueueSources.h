@@ -11,15 +11,15 @@
 
 namespace platform::window {
 
-// Under Lock(): a window of `queue` within `filter` (null: any) that needs
+// A window of `queue` within `filter` (null: any) that needs
 // WM_PAINT, parents before children.
-HWND FindWindowToPaintLocked(ThreadQueue& queue, HWND filter);
+HWND FindWindowToPaintLocked(ThreadQueue& queue, HWND filter) REQUIRES(WindowSystemLock());
 
-// Under Lock(): the first due timer within `filter`; with `remove` its next
+// The first due timer within `filter`; with `remove` its next
 // due time moves on, so that a late timer fires once (coalesced).
-std::optional<MSG> TakeDueTimerLocked(ThreadQueue& queue, HWND filter, bool remove);
-// Under Lock(): the earliest due tick of the queue's timers.
-std::optional<std::uint64_t> NextTimerDueLocked(const ThreadQueue& queue);
+std::optional<MSG> TakeDueTimerLocked(ThreadQueue& queue, HWND filter, bool remove) REQUIRES(WindowSystemLock());
+// The earliest due tick of the queue's timers.
+std::optional<std::uint64_t> NextTimerDueLocked(const ThreadQueue& queue) REQUIRES(WindowSystemLock());
 
 // Turns raw input into the message it produces on this thread (hit tests,
 // capture, cursor and leave messages are sent along the way). Called
@@ -38,6 +38,6 @@ bool InjectInput(const RawInput& input);
 void ServePendingSends();
 
 // True when `window` is `filter` or a descendant of it (or filter is null).
-bool MatchesWindowFilterLocked(HWND window, HWND filter);
+bool MatchesWindowFilterLocked(HWND window, HWND filter) REQUIRES(WindowSystemLock());
 
 } // namespace platform::window

@@ -8,17 +8,17 @@
 
 namespace platform::window {
 
-// Under Lock(): the window rectangle in screen coordinates, and the screen
+// The window rectangle in screen coordinates, and the screen
 // position of the client area's origin.
-RECT ScreenRectLocked(WindowSystem& system, const WindowRecord& record);
-POINT ClientOriginLocked(WindowSystem& system, const WindowRecord& record);
-// Under Lock(): the top-level ancestor (the window itself for a top-level).
-HWND TopLevelOfLocked(WindowSystem& system, HWND window);
-// Under Lock(): visible itself and every ancestor.
-bool IsVisibleLocked(WindowSystem& system, const WindowRecord& record);
-// Under Lock(): children of `parent` (top-level windows for null), top of the
+RECT ScreenRectLocked(WindowSystem& system, const WindowRecord& record) REQUIRES(WindowSystemLock());
+POINT ClientOriginLocked(WindowSystem& system, const WindowRecord& record) REQUIRES(WindowSystemLock());
+// The top-level ancestor (the window itself for a top-level).
+HWND TopLevelOfLocked(WindowSystem& system, HWND window) REQUIRES(WindowSystemLock());
+// Visible itself and every ancestor.
+bool IsVisibleLocked(WindowSystem& system, const WindowRecord& record) REQUIRES(WindowSystemLock());
+// Children of `parent` (top-level windows for null), top of the
 // z-order first.
-std::vector<HWND> SiblingsInZOrderLocked(WindowSystem& system, HWND parent);
+std::vector<HWND> SiblingsInZOrderLocked(WindowSystem& system, HWND parent) REQUIRES(WindowSystemLock());
 
 // Asks WM_NCCALCSIZE for the client area of the current window rectangle.
 void RecalculateClientArea(HWND window);
@@ -33,8 +33,8 @@ void ForgetHover(HWND window);
 // Moves every GetDC view in the tree of `window` to its window's current
 // place and visible part.
 void RefreshDCs(HWND window);
-// Under Lock(): the window is leaving the table; its views draw nothing.
-void DetachDCsLocked(WindowRecord& record);
+// The window is leaving the table; its views draw nothing.
+void DetachDCsLocked(WindowRecord& record) REQUIRES(WindowSystemLock());
 // The backing surface of the window's top-level window, made on demand.
 std::shared_ptr<gfx::Surface> SurfaceOfWindow(HWND window);
 

@@ -37,6 +37,12 @@ std::string FoldName(const char* name)
     return AsciiLowered(name ? name : "");
 }
 
+platform::Lock& WindowSystemLock()
+{
+    static auto* lock = new platform::Lock;
+    return *lock;
+}
+
 WindowSystem& WindowSystem::Get()
 {
     static WindowSystem* system = new WindowSystem;
@@ -48,7 +54,7 @@ WindowSystem::WindowSystem()
     // Timers and timed waits re-check their deadlines whenever a virtual
     // clock moves.
     AddClockObserver([this] {
-        std::lock_guard guard(m_lock);
+        platform::LockGuard guard(WindowSystemLock());
         for (auto& [id, queue] : m_queues)
             WakeLocked(*queue);
     });
@@ -62,7 +68,7 @@ WindowRecord* WindowSystem::FindLocked(HWND window)
 
 std::shared_ptr<WindowRecord> WindowSystem::Find(HWND window)
 {
-    std::lock_guard guard(m_lock);
+    platform::LockGuard guard(WindowSystemLock());
     auto it = m_windows.find(HandleValue(window));
     return it == m_windows.end() ? nullptr : it->second;
 }
@@ -80,7 +86,7 @@ std::shared_ptr<ThreadQueue> WindowSystem::CurrentQueueLocked()
 
 std::shared_ptr<ThreadQueue> WindowSystem::CurrentQueue()
 {
-    std::lock_guard guard(m_lock);
+    platform::LockGuard guard(WindowSystemLock());
     return CurrentQueueLocked();
 }
 
@@ -133,7 +139,7 @@ bool WindowSystem::AddClassLocked(std::shared_ptr<const WindowClass> windowClass
 
 UINT WindowSystem::RegisterMessage(const std::string& name)
 {
-    std::lock_guard guard(m_lock);
+    platform::LockGuard guard(WindowSystemLock());
     auto it = m_registeredMessages.find(name);
     if (it != m_registeredMessages.end())
         return it->second;
@@ -146,7 +152,7 @@ UINT WindowSystem::RegisterMessage(const std::string& name)
 
 void WindowSystem::WakeLocked(ThreadQueue& queue)
 {
-    queue.wake.notify_all();
+    queue.wake.NotifyAll();
     if (queue.wakeHook)
         queue.wakeHook();
 }
@@ -169,7 +175,7 @@ void WindowSystem::ReleaseSendsLocked(HWND window)
 
 void WindowSystem::ThreadEnded(const std::shared_ptr<ThreadQueue>& queue)
 {
-    std::lock_guard guard(m_lock);
+    platform::LockGuard guard(WindowSystemLock());
     queue->alive = false;
     for (auto& sent : queue->incoming) {
         sent->done = true;
@@ -193,7 +199,7 @@ LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     WNDPROC procedure = nullptr;
     {
         WindowSystem& system = WindowSystem::Get();
-        std::lock_guard guard(system.Lock());
+        platform::LockGuard guard(WindowSystemLock());
         WindowRecord* record = system.FindLocked(window);
         if (!record)
             return 0;

@@ -3,20 +3,21 @@
 // The process's window system state: the window table, the class table and
 // one queue per thread. Internal to platform/window.
 //
-// One mutex (`Lock()`) guards all of it. It is never held while a window
-// procedure, a hook or a timer callback runs: code here copies what it
-// needs, unlocks, then calls.
+// One lock (`WindowSystemLock()`) guards all of it: the tables, every
+// queue and every window record; functions that need it say so with
+// REQUIRES (the older "Locked" suffix stays in their names). It is never
+// held while a window procedure, a hook or a timer callback runs: code here
+// copies what it needs, unlocks, then calls.
 
+#include "platform/base/Lock.h"
 #include "platform/base/WinTypes.h"
 #include "platform/gfx/Region.h"
 #include "platform/window/core/Window.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -30,6 +31,9 @@ class Surface;
 namespace platform::window {
 
 struct ThreadQueue;
+
+// The lock of the whole window system.
+platform::Lock& WindowSystemLock();
 
 struct WindowClass {
     std::string name;
@@ -67,6 +71,7 @@ struct RawInput {
     std::uint64_t tick = 0;
 };
 
+// Guarded by WindowSystemLock().
 struct ThreadQueue {
     DWORD threadId = 0;
     bool alive = true;
@@ -74,7 +79,7 @@ struct ThreadQueue {
     std::deque<std::shared_ptr<SentMessage>> incoming;
     std::deque<RawInput> input;
     std::vector<Timer> timers;
-    std::condition_variable wake;
+    platform::Condition wake;
     bool quitPosted = false;
     int quitCode = 0;
     int servingSends = 0;
@@ -86,6 +91,7 @@ struct ThreadQueue {
     std::function<void()> wakeHook;
 };
 
+// Guarded by WindowSystemLock().
 struct WindowRecord {
     std::uint32_t handle = 0;
     std::shared_ptr<const WindowClass> windowClass;
@@ -130,56 +136,62 @@ class WindowSystem {
 public:
     static WindowSystem& Get();
 
-    std::mutex& Lock() { return m_lock; }
+    // The record of a live window, or null.
+    WindowRecord* FindLocked(HWND window) REQUIRES(WindowSystemLock());
+    std::shared_ptr<WindowRecord> Find(HWND window) EXCLUDES(WindowSystemLock());
+    // The caller's queue, created on demand.
+    std::shared_ptr<ThreadQueue> CurrentQueueLocked() REQUIRES(WindowSystemLock());
+    std::shared_ptr<ThreadQueue> CurrentQueue() EXCLUDES(WindowSystemLock());
+    std::shared_ptr<ThreadQueue> QueueOfThreadLocked(DWORD threadId) REQUIRES(WindowSystemLock());
 
-    // Under Lock(): the record of a live window, or null.
-    WindowRecord* FindLocked(HWND window);
-    std::shared_ptr<WindowRecord> Find(HWND window);
-    // Under Lock(): the caller's queue, created on demand.
-    std::shared_ptr<ThreadQueue> CurrentQueueLocked();
-    std::shared_ptr<ThreadQueue> CurrentQueue();
-    std::shared_ptr<ThreadQueue> QueueOfThreadLocked(DWORD threadId);
-
-    HWND AddWindowLocked(std::shared_ptr<WindowRecord> record);
-    void RemoveWindowLocked(HWND window);
+    HWND AddWindowLocked(std::shared_ptr<WindowRecord> record) REQUIRES(WindowSystemLock());
+    void RemoveWindowLocked(HWND window) REQUIRES(WindowSystemLock());
     // Top-level windows in creation order.
-    const std::vector<HWND>& TopLevelLocked() const { return m_topLevel; }
-    std::uint64_t NextZOrderLocked() { return ++m_zCounter; }
+    const std::vector<HWND>& TopLevelLocked() const REQUIRES(WindowSystemLock()) { return m_topLevel; }
+    std::uint64_t NextZOrderLocked() REQUIRES(WindowSystemLock()) { return ++m_zCounter; }
 
-    std::shared_ptr<const WindowClass> FindClassLocked(const std::string& name) const;
-    bool AddClassLocked(std::shared_ptr<const WindowClass> windowClass);
+    std::shared_ptr<const WindowClass> FindClassLocked(const std::string& name) const REQUIRES(WindowSystemLock());
+    bool AddClassLocked(std::shared_ptr<const WindowClass> windowClass) REQUIRES(WindowSystemLock());
 
-    UINT RegisterMessage(const std::string& name);
+    UINT RegisterMessage(const std::string& name) EXCLUDES(WindowSystemLock());
 
     // Wakes one queue's waiters (GetMessage, blocked senders, object waits).
-    static void WakeLocked(ThreadQueue& queue);
+    static void WakeLocked(ThreadQueue& queue) REQUIRES(WindowSystemLock());
     // Called when a thread's storage goes away.
-    void ThreadEnded(const std::shared_ptr<ThreadQueue>& queue);
+    void ThreadEnded(const std::shared_ptr<ThreadQueue>& queue) EXCLUDES(WindowSystemLock());
     // Releases every send to `window` that has not started, with 0.
-    void ReleaseSendsLocked(HWND window);
+    void ReleaseSendsLocked(HWND window) REQUIRES(WindowSystemLock());
 
 private:
     WindowSystem();
-    std::mutex m_lock;
-    std::unordered_map<std::uint32_t, std::shared_ptr<WindowRecord>> m_windows;
-    std::vector<HWND> m_topLevel;
-    std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> m_queues;
-    std::unordered_map<std::string, std::shared_ptr<const WindowClass>> m_classes;
-    std::unordered_map<std::string, UINT> m_registeredMessages;
-    std::uint32_t m_nextHandle = 0x10000;
-    std::uint64_t m_zCounter = 0;
-    UINT m_nextMessage = 0xC000;
+    std::unordered_map<std::uint32_t, std::shared_ptr<WindowRecord>> m_windows GUARDED_BY(WindowSystemLock());
+    std::vector<HWND> m_topLevel GUARDED_BY(WindowSystemLock());
+    std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> m_queues GUARDED_BY(WindowSystemLock());
+    std::unordered_map<std::string, std::shared_ptr<const WindowClass>> m_classes GUARDED_BY(WindowSystemLock());
+    std::unordered_map<std::string, UINT> m_registeredMessages GUARDED_BY(WindowSystemLock());
+    std::uint32_t m_nextHandle GUARDED_BY(WindowSystemLock()) = 0x10000;
+    std::uint64_t m_zCounter GUARDED_BY(WindowSystemLock()) = 0;
+    UINT m_nextMessage GUARDED_BY(WindowSystemLock()) = 0xC000;
 };
+
+// Runs `use` on the caller's queue under the window system's lock and
+// returns what it returns; `use` must not call out.
+template<typename Use>
+auto WithCurrentQueue(Use&& use) EXCLUDES(WindowSystemLock())
+{
+    platform::LockGuard guard(WindowSystemLock());
+    return use(*WindowSystem::Get().CurrentQueueLocked());
+}
 
 // Runs `use` on the record of `window` under the window system's lock and
 // returns what it returns; `missing` when the window is not alive. `use`
 // takes the record, or the system and the record when it needs other
 // windows too; it must not call out (procedures, hooks, sends).
 template<typename Result, typename Use>
-Result WithWindowRecord(HWND window, Result missing, Use&& use)
+Result WithWindowRecord(HWND window, Result missing, Use&& use) EXCLUDES(WindowSystemLock())
 {
     WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     WindowRecord* record = system.FindLocked(window);
     if (!record)
         return missing;
@@ -194,6 +206,6 @@ DWORD CurrentThreadId();
 std::string FoldName(const char* name);
 
 // Calls the window's procedure on this thread. 0 for a dead window.
-LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) EXCLUDES(WindowSystemLock());
 
 } // namespace platform::window
