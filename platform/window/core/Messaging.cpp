@@ -241,18 +241,17 @@ BOOL TranslateMessage(const MSG* message)
     std::string bytes = CharactersOfKey(static_cast<UINT>(message->wParam), message->lParam);
     if (bytes.empty())
         return FALSE;
-    WindowSystem& system = WindowSystem::Get();
-    platform::LockGuard guard(WindowSystemLock());
-    std::shared_ptr<ThreadQueue> queue = system.CurrentQueueLocked();
-    // Ahead of anything posted later, in byte order: a double-byte character
-    // arrives as its lead byte, then its trail byte.
-    auto at = queue->posted.begin();
-    for (char byte : bytes) {
-        MSG ch = *message;
-        ch.message = WM_CHAR;
-        ch.wParam = static_cast<unsigned char>(byte);
-        at = std::next(queue->posted.insert(at, ch));
-    }
+    WithCurrentQueue([&](ThreadQueue& queue) {
+        // Ahead of anything posted later, in byte order: a double-byte
+        // character arrives as its lead byte, then its trail byte.
+        auto at = queue.posted.begin();
+        for (char byte : bytes) {
+            MSG ch = *message;
+            ch.message = WM_CHAR;
+            ch.wParam = static_cast<unsigned char>(byte);
+            at = std::next(queue.posted.insert(at, ch));
+        }
+    });
     return TRUE;
 }
 
@@ -277,12 +276,11 @@ LRESULT DispatchMessage(const MSG* message)
 
 void PostQuitMessage(int exitCode)
 {
-    WindowSystem& system = WindowSystem::Get();
-    platform::LockGuard guard(WindowSystemLock());
-    std::shared_ptr<ThreadQueue> queue = system.CurrentQueueLocked();
-    queue->quitPosted = true;
-    queue->quitCode = exitCode;
-    WindowSystem::WakeLocked(*queue);
+    WithCurrentQueue([exitCode](ThreadQueue& queue) REQUIRES(WindowSystemLock()) {
+        queue.quitPosted = true;
+        queue.quitCode = exitCode;
+        WindowSystem::WakeLocked(queue);
+    });
 }
 
 UINT RegisterWindowMessage(LPCSTR name)

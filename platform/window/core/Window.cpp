@@ -133,12 +133,7 @@ BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASS* windowClass)
 
 int GetClassName(HWND window, LPSTR name, int size)
 {
-    WindowSystem& system = WindowSystem::Get();
-    platform::LockGuard guard(WindowSystemLock());
-    WindowRecord* record = system.FindLocked(window);
-    if (!record)
-        return 0;
-    return CopyText(record->windowClass->name, name, size);
+    return WithWindowRecord(window, 0, [&](WindowRecord& record) { return CopyText(record.windowClass->name, name, size); });
 }
 
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,

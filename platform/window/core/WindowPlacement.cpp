@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 using namespace platform::window;
 
@@ -85,26 +86,22 @@ bool IsVisibleLocked(WindowSystem& system, const WindowRecord& record)
 void RecalculateClientArea(HWND window)
 {
     NCCALCSIZE_PARAMS params {};
-    {
-        WindowSystem& system = WindowSystem::Get();
-        platform::LockGuard guard(WindowSystemLock());
-        WindowRecord* record = system.FindLocked(window);
-        if (!record)
-            return;
-        params.rgrc[0] = params.rgrc[1] = params.rgrc[2] = record->rect;
-    }
-    SendMessage(window, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
-    WindowSystem& system = WindowSystem::Get();
-    platform::LockGuard guard(WindowSystemLock());
-    WindowRecord* record = system.FindLocked(window);
-    if (!record)
+    bool alive = WithWindowRecord(window, false, [&](WindowRecord& record) {
+        params.rgrc[0] = params.rgrc[1] = params.rgrc[2] = record.rect;
+        return true;
+    });
+    if (!alive)
         return;
-    const RECT& client = params.rgrc[0];
-    const RECT& outer = record->rect;
-    record->insets.left = std::clamp(client.left - outer.left, 0, Width(outer));
-    record->insets.top = std::clamp(client.top - outer.top, 0, Height(outer));
-    record->insets.right = std::clamp(outer.right - client.right, 0, Width(outer) - record->insets.left);
-    record->insets.bottom = std::clamp(outer.bottom - client.bottom, 0, Height(outer) - record->insets.top);
+    SendMessage(window, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
+    WithWindowRecord(window, false, [&](WindowRecord& record) {
+        const RECT& client = params.rgrc[0];
+        const RECT& outer = record.rect;
+        record.insets.left = std::clamp(client.left - outer.left, 0, Width(outer));
+        record.insets.top = std::clamp(client.top - outer.top, 0, Height(outer));
+        record.insets.right = std::clamp(outer.right - client.right, 0, Width(outer) - record.insets.left);
+        record.insets.bottom = std::clamp(outer.bottom - client.bottom, 0, Height(outer) - record.insets.top);
+        return true;
+    });
 }
 
 void ReleaseWindowRegion(HRGN region)
@@ -196,15 +193,13 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     WINDOWPOS pos {};
     RECT oldRect {};
     bool wasVisible = false;
-    {
-        WindowSystem& system = WindowSystem::Get();
-        platform::LockGuard guard(WindowSystemLock());
-        WindowRecord* record = system.FindLocked(window);
-        if (!record)
-            return FALSE;
-        oldRect = record->rect;
-        wasVisible = record->style & WS_VISIBLE;
-    }
+    bool alive = WithWindowRecord(window, false, [&](WindowRecord& record) {
+        oldRect = record.rect;
+        wasVisible = record.style & WS_VISIBLE;
+        return true;
+    });
+    if (!alive)
+        return FALSE;
     pos.hwnd = window;
     pos.hwndInsertAfter = insertAfter;
     pos.x = (flags & SWP_NOMOVE) ? oldRect.left : x;
@@ -333,16 +328,13 @@ RECT MaximisedRect(HWND window)
 // to when leaving that state, and remembers the current one when entering.
 RECT ChangeSizeState(HWND window, DWORD newState)
 {
-    WindowSystem& system = WindowSystem::Get();
-    platform::LockGuard guard(WindowSystemLock());
-    WindowRecord* record = system.FindLocked(window);
-    if (!record)
-        return {};
-    DWORD oldState = record->style & (WS_MAXIMIZE | WS_MINIMIZE);
-    if (oldState == 0 && newState != 0)
-        record->restoreRect = record->rect;
-    record->style = (record->style & ~(WS_MAXIMIZE | WS_MINIMIZE)) | newState;
-    return record->restoreRect;
+    return WithWindowRecord(window, RECT {}, [newState](WindowRecord& record) {
+        DWORD oldState = record.style & (WS_MAXIMIZE | WS_MINIMIZE);
+        if (oldState == 0 && newState != 0)
+            record.restoreRect = record.rect;
+        record.style = (record.style & ~(WS_MAXIMIZE | WS_MINIMIZE)) | newState;
+        return record.restoreRect;
+    });
 }
 
 } // namespace
@@ -469,15 +461,12 @@ BOOL SystemParametersInfo(UINT action, UINT, LPVOID value, UINT)
 int SetWindowRgn(HWND window, HRGN region, BOOL redraw)
 {
     HRGN previous = nullptr;
-    {
-        WindowSystem& system = WindowSystem::Get();
-        platform::LockGuard guard(WindowSystemLock());
-        WindowRecord* record = system.FindLocked(window);
-        if (!record)
-            return 0;
-        previous = record->windowRegion;
-        record->windowRegion = region;
-    }
+    bool alive = WithWindowRecord(window, false, [&](WindowRecord& record) {
+        previous = std::exchange(record.windowRegion, region);
+        return true;
+    });
+    if (!alive)
+        return 0;
     if (previous && previous != region)
         ReleaseWindowRegion(previous);
     if (redraw) {
@@ -495,15 +484,7 @@ int SetWindowRgn(HWND window, HRGN region, BOOL redraw)
 
 int GetWindowRgn(HWND window, HRGN region)
 {
-    HRGN own = nullptr;
-    {
-        WindowSystem& system = WindowSystem::Get();
-        platform::LockGuard guard(WindowSystemLock());
-        WindowRecord* record = system.FindLocked(window);
-        if (!record)
-            return ERROR;
-        own = record->windowRegion;
-    }
+    HRGN own = WithWindowRecord(window, HRGN {}, [](WindowRecord& record) { return record.windowRegion; });
     if (!own || !region)
         return ERROR;
     return CombineRgn(region, own, nullptr, RGN_COPY);

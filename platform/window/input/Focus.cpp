@@ -88,8 +88,7 @@ HWND SetFocus(HWND window)
         if (top && top != GetActiveWindow()) {
             SetActiveWindow(top);
             // Activation may have moved the focus; ours wins.
-            platform::LockGuard guard(WindowSystemLock());
-            system.CurrentQueueLocked()->focus = window;
+            WithCurrentQueue([window](ThreadQueue& queue) { queue.focus = window; });
         }
     }
     if (previous && IsWindow(previous))
@@ -101,9 +100,7 @@ HWND SetFocus(HWND window)
 
 HWND GetFocus()
 {
-    WindowSystem& system = WindowSystem::Get();
-    platform::LockGuard guard(WindowSystemLock());
-    return system.CurrentQueueLocked()->focus;
+    return WithCurrentQueue([](ThreadQueue& queue) { return queue.focus; });
 }
 
 HWND SetCapture(HWND window)
@@ -121,12 +118,7 @@ HWND SetCapture(HWND window)
 
 BOOL ReleaseCapture()
 {
-    HWND previous = nullptr;
-    {
-        WindowSystem& system = WindowSystem::Get();
-        platform::LockGuard guard(WindowSystemLock());
-        previous = std::exchange(system.CurrentQueueLocked()->capture, nullptr);
-    }
+    HWND previous = WithCurrentQueue([](ThreadQueue& queue) { return std::exchange(queue.capture, nullptr); });
     // The window hears of it even when it released the capture itself.
     if (previous)
         SendMessage(previous, WM_CAPTURECHANGED, 0, 0);
@@ -135,9 +127,7 @@ BOOL ReleaseCapture()
 
 HWND GetCapture()
 {
-    WindowSystem& system = WindowSystem::Get();
-    platform::LockGuard guard(WindowSystemLock());
-    return system.CurrentQueueLocked()->capture;
+    return WithCurrentQueue([](ThreadQueue& queue) { return queue.capture; });
 }
 
 HWND SetActiveWindow(HWND window)
@@ -172,9 +162,7 @@ HWND SetActiveWindow(HWND window)
 
 HWND GetActiveWindow()
 {
-    WindowSystem& system = WindowSystem::Get();
-    platform::LockGuard guard(WindowSystemLock());
-    return system.CurrentQueueLocked()->active;
+    return WithCurrentQueue([](ThreadQueue& queue) { return queue.active; });
 }
 
 BOOL SetForegroundWindow(HWND window)
