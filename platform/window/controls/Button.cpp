@@ -1,14 +1,12 @@
 #include "platform/window/controls/Controls.h"
 
-#include "platform/base/Lock.h"
 #include "platform/gfx/Gdi.h"
+#include "platform/window/controls/internal/ControlState.h"
 #include "platform/window/core/Window.h"
 #include "platform/window/core/WindowPlacement.h"
 #include "platform/window/dialogs/Dialog.h"
 #include "platform/window/input/Input.h"
 #include "platform/window/painting/Painting.h"
-
-#include <map>
 
 namespace platform::window {
 
@@ -20,28 +18,15 @@ struct ButtonState {
     bool tracking = false;
 };
 
-struct ButtonTable {
-    platform::Lock lock;
-    std::map<HWND, ButtonState> states GUARDED_BY(lock);
-};
-
-ButtonTable& Buttons()
-{
-    static ButtonTable* table = new ButtonTable;
-    return *table;
-}
-
 ButtonState Read(HWND button)
 {
-    platform::LockGuard guard(Buttons().lock);
-    return Buttons().states[button];
+    return ControlStateOf<ButtonState>(button);
 }
 
 template <typename Change>
 void Write(HWND button, Change change)
 {
-    platform::LockGuard guard(Buttons().lock);
-    change(Buttons().states[button]);
+    change(ControlStateOf<ButtonState>(button));
 }
 
 DWORD TypeOf(HWND button)
@@ -216,11 +201,9 @@ LRESULT ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ERASEBKGND:
         return TRUE;
-    case WM_NCDESTROY: {
-        platform::LockGuard guard(Buttons().lock);
-        Buttons().states.erase(button);
+    case WM_NCDESTROY:
+        ReleaseControlState<ButtonState>(button);
         break;
-    }
     default:
         break;
     }

@@ -32,7 +32,7 @@ void EnsureSystemClasses()
         };
         const Entry entries[] = {
             { "#32770", DefDlgProc, CS_DBLCLKS | CS_SAVEBITS, 30, IDC_ARROW },
-            { "Button", ButtonProcedure(), CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 0, IDC_ARROW },
+            { "Button", ButtonProcedure(), CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, kControlStateBytes, IDC_ARROW },
             { "Static", StaticProcedure(), CS_HREDRAW | CS_VREDRAW, static_cast<int>(sizeof(LONG_PTR)), IDC_ARROW },
             { "Edit", EditProcedure(), CS_DBLCLKS, kControlStateBytes, IDC_IBEAM },
             { RICHEDIT_CLASSA, TextBoxProcedure(), CS_DBLCLKS, kControlStateBytes, IDC_IBEAM },
