@@ -52,14 +52,14 @@ DcPainter::DcPainter(HDC dc)
     if (!m_target)
         return;
     m_surfaceLock.emplace(m_target->surface->Lock());
-    m_cr = cairo_create(m_target->surface->Cairo());
-    ApplyTarget(m_cr, *m_target);
+    m_cr.reset(cairo_create(m_target->surface->Cairo()));
+    ApplyTarget(m_cr.get(), *m_target);
 }
 
 DcPainter::~DcPainter()
 {
     if (m_cr) {
-        cairo_destroy(m_cr);
+        m_cr.reset();
         cairo_surface_flush(m_target->surface->Cairo());
     }
 }

@@ -4,6 +4,7 @@
 // onto a DC's pixels. Internal to the graphics area.
 
 #include "platform/base/Lock.h"
+#include "platform/gfx/CairoObjects.h"
 #include "platform/gfx/GdiHandleTable.h"
 
 #include <optional>
@@ -69,7 +70,7 @@ public:
     DcPainter& operator=(const DcPainter&) = delete;
 
     explicit operator bool() const { return m_cr != nullptr; }
-    cairo_t* cr() const { return m_cr; }
+    cairo_t* cr() const { return m_cr.get(); }
     // Only when the painter is valid.
     DeviceContext& dc() const { return *m_dc; }
 
@@ -77,7 +78,7 @@ private:
     std::shared_ptr<DeviceContext> m_dc;
     std::optional<DcTarget> m_target;
     std::optional<platform::LockGuard> m_surfaceLock;
-    cairo_t* m_cr = nullptr;
+    CairoContext m_cr;
 };
 
 // Sets the cairo source to an opaque COLORREF.

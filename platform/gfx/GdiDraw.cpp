@@ -1,6 +1,7 @@
 // Fills, block transfers, rounded rectangles and icons.
 
 #include "platform/base/Lock.h"
+#include "platform/gfx/CairoObjects.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/gfx/internal/StockObjects.h"
@@ -24,17 +25,16 @@ void FillRectangle(cairo_t* cr, const RECT& rect, COLORREF colour)
 // Copies (x, y, width, height) of `source` (its own coordinates) with its
 // origin in place, so that a transfer within one surface reads the pixels
 // as they were before it writes.
-cairo_surface_t* Snapshot(cairo_surface_t* source, double x, double y, double width, double height)
+CairoSurface Snapshot(cairo_surface_t* source, double x, double y, double width, double height)
 {
     int w = static_cast<int>(std::ceil(width)) + 1;
     int h = static_cast<int>(std::ceil(height)) + 1;
-    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_surface_set_device_offset(copy, -std::floor(x), -std::floor(y));
-    cairo_t* cr = cairo_create(copy);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, source, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    CairoSurface copy(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    cairo_surface_set_device_offset(copy.get(), -std::floor(x), -std::floor(y));
+    CairoContext cr(cairo_create(copy.get()));
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr.get(), source, 0, 0);
+    cairo_paint(cr.get());
     return copy;
 }
 
@@ -64,29 +64,28 @@ BOOL Transfer(HDC destHandle, int x, int y, int width, int height, HDC sourceHan
 
     double fromX = sourceTarget->origin.x + sourceX;
     double fromY = sourceTarget->origin.y + sourceY;
-    cairo_surface_t* pixels = from.Cairo();
-    bool snapshot = &to == &from;
-    if (snapshot)
-        pixels = Snapshot(pixels, fromX, fromY, sourceWidth, sourceHeight);
+    // A transfer within one surface reads from a copy of the source part.
+    CairoSurface snapshot;
+    if (&to == &from)
+        snapshot = Snapshot(from.Cairo(), fromX, fromY, sourceWidth, sourceHeight);
+    cairo_surface_t* pixels = snapshot ? snapshot.get() : from.Cairo();
 
-    cairo_t* cr = cairo_create(to.Cairo());
-    ApplyTarget(cr, *destTarget);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(pixels);
+    CairoContext cr(cairo_create(to.Cairo()));
+    ApplyTarget(cr.get(), *destTarget);
+    CairoPattern pattern(cairo_pattern_create_for_surface(pixels));
     double scaleX = static_cast<double>(sourceWidth) / width;
     double scaleY = static_cast<double>(sourceHeight) / height;
     cairo_matrix_t matrix;
     cairo_matrix_init(&matrix, scaleX, 0, 0, scaleY, fromX - x * scaleX, fromY - y * scaleY);
-    cairo_pattern_set_matrix(pattern, &matrix);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-    cairo_set_source(cr, pattern);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_rectangle(cr, x, y, width, height);
-    cairo_fill(cr);
-    cairo_pattern_destroy(pattern);
-    cairo_destroy(cr);
+    cairo_pattern_set_matrix(pattern.get(), &matrix);
+    cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
+    cairo_set_source(cr.get(), pattern.get());
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_rectangle(cr.get(), x, y, width, height);
+    cairo_fill(cr.get());
+    pattern.reset();
+    cr.reset();
     cairo_surface_flush(to.Cairo());
-    if (snapshot)
-        cairo_surface_destroy(pixels);
     return TRUE;
 }
 
@@ -232,11 +231,12 @@ BOOL GetIconInfo(HICON iconHandle, ICONINFO* info)
     auto copy = [](const Surface& from) {
         auto to = Surface::Create(from.Width(), from.Height());
         platform::LockGuardPair guard(from.Lock(), to->Lock());
-        cairo_t* cr = cairo_create(to->Cairo());
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(cr, from.Cairo(), 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
+        {
+            CairoContext cr(cairo_create(to->Cairo()));
+            cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_surface(cr.get(), from.Cairo(), 0, 0);
+            cairo_paint(cr.get());
+        }
         return CreateBitmapHandle(std::move(to));
     };
     info->fIcon = TRUE;

@@ -1,4 +1,5 @@
 #include "platform/base/Utf.h"
+#include "platform/gfx/CairoObjects.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Gdiplus.h"
 #include "platform/gfx/ImageDecoder.h"
@@ -267,9 +268,10 @@ Status Graphics::DrawImage(Image* image, const Rect& dest, INT sourceX, INT sour
     DcPainter painter(m_dc);
     if (!painter)
         return Record(InvalidParameter);
-    cairo_surface_t* source = SourceSurface(*image, sourceX, sourceY, sourceWidth, sourceHeight, attributes ? attributes->Matrix() : nullptr);
+    platform::gfx::CairoSurface source(SourceSurface(*image, sourceX, sourceY, sourceWidth, sourceHeight, attributes ? attributes->Matrix() : nullptr));
     cairo_t* cr = painter.cr();
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
+    platform::gfx::CairoPattern owned(cairo_pattern_create_for_surface(source.get()));
+    cairo_pattern_t* pattern = owned.get();
     double scaleX = static_cast<double>(sourceWidth) / dest.Width;
     double scaleY = static_cast<double>(sourceHeight) / dest.Height;
     cairo_matrix_t matrix;
@@ -281,8 +283,6 @@ Status Graphics::DrawImage(Image* image, const Rect& dest, INT sourceX, INT sour
     cairo_set_source(cr, pattern);
     cairo_rectangle(cr, dest.X, dest.Y, dest.Width, dest.Height);
     cairo_fill(cr);
-    cairo_pattern_destroy(pattern);
-    cairo_surface_destroy(source);
     return Ok;
 }
 

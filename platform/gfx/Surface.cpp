@@ -1,6 +1,7 @@
 #include "platform/gfx/Surface.h"
 
 #include "platform/base/Lock.h"
+#include "platform/gfx/CairoObjects.h"
 #include <cairo.h>
 
 #include <algorithm>
@@ -38,14 +39,15 @@ void Surface::Resize(int width, int height)
     height = std::max(height, 1);
     if (width == Width() && height == Height())
         return;
-    cairo_surface_t* resized = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(resized);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, m_surface, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    CairoSurface resized(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    {
+        CairoContext cr(cairo_create(resized.get()));
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr.get(), m_surface, 0, 0);
+        cairo_paint(cr.get());
+    }
     cairo_surface_destroy(m_surface);
-    m_surface = resized;
+    m_surface = resized.release();
 }
 
 std::uint32_t Surface::Pixel(int x, int y) const

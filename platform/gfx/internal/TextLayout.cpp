@@ -51,19 +51,23 @@ cairo_font_options_t* FixedFontOptions()
     return options;
 }
 
-struct ContextDeleter {
-    void operator()(PangoContext* context) const { g_object_unref(context); }
+// Owners of pango's objects.
+struct PangoFree {
+    void operator()(gpointer object) const { g_object_unref(object); }
+    void operator()(PangoFontDescription* description) const { pango_font_description_free(description); }
+    void operator()(PangoAttrList* attributes) const { pango_attr_list_unref(attributes); }
 };
+template <typename T>
+using PangoOwned = std::unique_ptr<T, PangoFree>;
 
 PangoContext* ThreadContext()
 {
-    thread_local std::unique_ptr<PangoContext, ContextDeleter> context = [] {
-        PangoFontMap* map = pango_cairo_font_map_new();
-        PangoContext* c = pango_font_map_create_context(map);
-        g_object_unref(map);
-        pango_cairo_context_set_resolution(c, 96);
-        pango_cairo_context_set_font_options(c, FixedFontOptions());
-        return std::unique_ptr<PangoContext, ContextDeleter>(c);
+    thread_local PangoOwned<PangoContext> context = [] {
+        PangoOwned<PangoFontMap> map(pango_cairo_font_map_new());
+        PangoOwned<PangoContext> made(pango_font_map_create_context(map.get()));
+        pango_cairo_context_set_resolution(made.get(), 96);
+        pango_cairo_context_set_font_options(made.get(), FixedFontOptions());
+        return made;
     }();
     return context.get();
 }
@@ -112,18 +116,13 @@ std::string GenericSansSerif()
 }
 
 struct TextLayout::Impl {
-    PangoLayout* layout = nullptr;
+    PangoOwned<PangoLayout> layout;
     TextBox box;
     TextOptions options;
     // Offset of the layout's origin from the box, and its logical extents.
     double dx = 0;
     double dy = 0;
     PangoRectangle logical {};
-    ~Impl()
-    {
-        if (layout)
-            g_object_unref(layout);
-    }
 };
 
 TextLayout::TextLayout(std::string_view utf8, const TextFont& font, const TextOptions& options, const TextBox& box)
@@ -131,24 +130,22 @@ TextLayout::TextLayout(std::string_view utf8, const TextFont& font, const TextOp
 {
     m_impl->box = box;
     m_impl->options = options;
-    PangoLayout* layout = pango_layout_new(ThreadContext());
-    m_impl->layout = layout;
+    m_impl->layout.reset(pango_layout_new(ThreadContext()));
+    PangoLayout* layout = m_impl->layout.get();
 
-    PangoFontDescription* description = pango_font_description_new();
-    pango_font_description_set_family(description, font.family.empty() ? GenericSansSerif().c_str() : font.family.c_str());
-    pango_font_description_set_absolute_size(description, std::max(font.pixelSize, 1.0) * PANGO_SCALE);
-    pango_font_description_set_weight(description, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_style(description, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    pango_layout_set_font_description(layout, description);
-    pango_font_description_free(description);
+    PangoOwned<PangoFontDescription> description(pango_font_description_new());
+    pango_font_description_set_family(description.get(), font.family.empty() ? GenericSansSerif().c_str() : font.family.c_str());
+    pango_font_description_set_absolute_size(description.get(), std::max(font.pixelSize, 1.0) * PANGO_SCALE);
+    pango_font_description_set_weight(description.get(), font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(description.get(), font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_layout_set_font_description(layout, description.get());
 
-    PangoAttrList* attributes = pango_attr_list_new();
+    PangoOwned<PangoAttrList> attributes(pango_attr_list_new());
     if (font.underline)
-        pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+        pango_attr_list_insert(attributes.get(), pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     if (font.strikeOut)
-        pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
-    pango_layout_set_attributes(layout, attributes);
-    pango_attr_list_unref(attributes);
+        pango_attr_list_insert(attributes.get(), pango_attr_strikethrough_new(TRUE));
+    pango_layout_set_attributes(layout, attributes.get());
 
     pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
     // With a bounded width that wraps or ellipsizes, pango aligns each line
@@ -210,7 +207,7 @@ void TextLayout::Draw(cairo_t* cr, std::uint32_t argb) const
         (argb >> 24) / 255.0);
     cairo_move_to(cr, box.x + m_impl->dx, box.y + m_impl->dy);
     cairo_set_font_options(cr, FixedFontOptions());
-    pango_cairo_show_layout(cr, m_impl->layout);
+    pango_cairo_show_layout(cr, m_impl->layout.get());
     cairo_restore(cr);
 }
 

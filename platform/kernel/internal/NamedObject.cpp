@@ -31,24 +31,15 @@ public:
     explicit FolderLock(const std::string& folder)
     {
         std::string path = folder + "/.lock";
-        m_descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (m_descriptor >= 0 && flock(m_descriptor, LOCK_EX) != 0) {
-            close(m_descriptor);
-            m_descriptor = -1;
-        }
+        m_descriptor.reset(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (m_descriptor.valid() && flock(m_descriptor.get(), LOCK_EX) != 0)
+            m_descriptor.reset();
     }
-    ~FolderLock()
-    {
-        if (m_descriptor >= 0)
-            close(m_descriptor);
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
 
-    bool Held() const { return m_descriptor >= 0; }
+    bool Held() const { return m_descriptor.valid(); }
 
 private:
-    int m_descriptor = -1;
+    ScopedFd m_descriptor;
 };
 
 bool NobodyElseHolds(int descriptor)
@@ -87,10 +78,10 @@ std::string NamedObjectFileName(NamedKind kind, std::string_view name)
     return fileName;
 }
 
-NamedObjectFile::NamedObjectFile(std::string folder, std::string path, int descriptor, std::size_t size)
+NamedObjectFile::NamedObjectFile(std::string folder, std::string path, ScopedFd descriptor, std::size_t size)
     : m_folder(std::move(folder))
     , m_path(std::move(path))
-    , m_descriptor(descriptor)
+    , m_descriptor(std::move(descriptor))
     , m_size(size)
 {
 }
@@ -116,8 +107,9 @@ NamedObjectFile::Result NamedObjectFile::Open(NamedKind kind, std::string_view n
     }
     std::string path = folder + "/" + fileName;
     int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | (mode == NamedOpen::CreateOrOpen ? O_CREAT : 0);
-    int descriptor = open(path.c_str(), flags, 0600);
-    if (descriptor < 0) {
+    ScopedFd owned(open(path.c_str(), flags, 0600));
+    const int descriptor = owned.get();
+    if (!owned.valid()) {
         result.error = ErrorFromErrno(errno);
         return result;
     }
@@ -125,7 +117,6 @@ NamedObjectFile::Result NamedObjectFile::Open(NamedKind kind, std::string_view n
     if (fresh && mode == NamedOpen::OpenExisting) {
         // Left behind by a holder that crashed: gone, as on the platform.
         unlink(path.c_str());
-        close(descriptor);
         result.error = ERROR_FILE_NOT_FOUND;
         return result;
     }
@@ -136,7 +127,6 @@ NamedObjectFile::Result NamedObjectFile::Open(NamedKind kind, std::string_view n
             error = ERROR_NOT_ENOUGH_MEMORY;
         if (error != ERROR_SUCCESS) {
             unlink(path.c_str());
-            close(descriptor);
             result.error = error;
             return result;
         }
@@ -146,20 +136,18 @@ NamedObjectFile::Result NamedObjectFile::Open(NamedKind kind, std::string_view n
     struct stat info {};
     if (flock(descriptor, LOCK_SH) != 0 || fstat(descriptor, &info) != 0) {
         result.error = ErrorFromErrno(errno);
-        close(descriptor);
         return result;
     }
     result.created = fresh;
-    result.file.reset(new NamedObjectFile(std::move(folder), std::move(path), descriptor, static_cast<std::size_t>(info.st_size)));
+    result.file.reset(new NamedObjectFile(std::move(folder), std::move(path), std::move(owned), static_cast<std::size_t>(info.st_size)));
     return result;
 }
 
 NamedObjectFile::~NamedObjectFile()
 {
     FolderLock lock(m_folder);
-    if (lock.Held() && NobodyElseHolds(m_descriptor) && SameFile(m_descriptor, m_path))
+    if (lock.Held() && NobodyElseHolds(m_descriptor.get()) && SameFile(m_descriptor.get(), m_path))
         unlink(m_path.c_str());
-    close(m_descriptor);
 }
 
 HANDLE AddNamedObjectHandle(std::shared_ptr<KernelObject> object, bool created, NamedOpen mode)

@@ -16,6 +16,7 @@
 // treats as missing). Creating, opening and the last close are serialised
 // by an exclusive flock on the folder's ".lock" file. Thread-safe.
 
+#include "platform/base/ScopedFd.h"
 #include "platform/base/WinTypes.h"
 
 #include <cstddef>
@@ -61,16 +62,16 @@ public:
     NamedObjectFile(const NamedObjectFile&) = delete;
     NamedObjectFile& operator=(const NamedObjectFile&) = delete;
 
-    int Descriptor() const { return m_descriptor; }
+    int Descriptor() const { return m_descriptor.get(); }
     // The object's real size (the creator's), whatever an opener asked for.
     std::size_t Size() const { return m_size; }
 
 private:
-    NamedObjectFile(std::string folder, std::string path, int descriptor, std::size_t size);
+    NamedObjectFile(std::string folder, std::string path, ScopedFd descriptor, std::size_t size);
 
     std::string m_folder;
     std::string m_path;
-    int m_descriptor;
+    ScopedFd m_descriptor;
     std::size_t m_size;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/kernel/internal/ProcessObject.h"
 
 #include "platform/base/Lock.h"
+#include "platform/base/ScopedFd.h"
 #include "platform/kernel/Wait.h"
 
 #include <cerrno>
@@ -21,13 +22,6 @@ struct ProcessState {
         , child(isChild)
     {
     }
-    ~ProcessState()
-    {
-        if (pidDescriptor >= 0)
-            close(pidDescriptor);
-        if (cancelDescriptor >= 0)
-            close(cancelDescriptor);
-    }
 
     const pid_t pid;
     const bool child;
@@ -38,8 +32,8 @@ struct ProcessState {
     bool terminated GUARDED_BY(lock) = false;
     DWORD terminateCode GUARDED_BY(lock) = 0;
     // Another process only: its pidfd and the eventfd that stops the watcher.
-    int pidDescriptor = -1;
-    int cancelDescriptor = -1;
+    ScopedFd pidDescriptor;
+    ScopedFd cancelDescriptor;
 
     void MarkEnded(DWORD code) REQUIRES(lock)
     {
@@ -80,7 +74,7 @@ void ReapChild(const std::shared_ptr<ProcessState>& state)
 
 void WatchForeign(const std::shared_ptr<ProcessState>& state)
 {
-    pollfd watched[2] = { { state->pidDescriptor, POLLIN, 0 }, { state->cancelDescriptor, POLLIN, 0 } };
+    pollfd watched[2] = { { state->pidDescriptor.get(), POLLIN, 0 }, { state->cancelDescriptor.get(), POLLIN, 0 } };
     for (;;) {
         int ready = poll(watched, 2, -1);
         if (ready < 0 && errno == EINTR)
@@ -118,9 +112,9 @@ std::shared_ptr<ProcessObject> OpenForeignProcess(pid_t pid)
     if (pid <= 0)
         return nullptr;
     auto state = std::make_shared<ProcessState>(pid, false);
-    state->pidDescriptor = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-    state->cancelDescriptor = eventfd(0, EFD_CLOEXEC);
-    if (state->pidDescriptor < 0 || state->cancelDescriptor < 0)
+    state->pidDescriptor.reset(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+    state->cancelDescriptor.reset(eventfd(0, EFD_CLOEXEC));
+    if (!state->pidDescriptor.valid() || !state->cancelDescriptor.valid())
         return nullptr;
     // pidfds are opened close-on-exec by the system.
     try {
@@ -139,9 +133,9 @@ ProcessObject::ProcessObject(std::shared_ptr<ProcessState> state)
 ProcessObject::~ProcessObject()
 {
     // Stops the watcher of another process; a child's reaper runs on.
-    if (m_state->cancelDescriptor >= 0) {
+    if (m_state->cancelDescriptor.valid()) {
         std::uint64_t one = 1;
-        (void)!write(m_state->cancelDescriptor, &one, sizeof one);
+        (void)!write(m_state->cancelDescriptor.get(), &one, sizeof one);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/window/automation/Automation.h"
 
 #include "platform/base/GbkText.h"
+#include "platform/gfx/CairoObjects.h"
 #include "platform/gfx/GdiHandleTable.h"
 #include "platform/gfx/PngWriter.h"
 #include "platform/gfx/Surface.h"
@@ -212,7 +213,7 @@ ShotStatus WriteScreenPng(const std::string& path)
     }
     {
         platform::LockGuard guard(screen->Lock());
-        cairo_t* cr = cairo_create(screen->Cairo());
+        platform::gfx::CairoContext cr(cairo_create(screen->Cairo()));
         for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
             if (!IsWindowVisible(*it) || IsIconic(*it))
                 continue;
@@ -220,9 +221,8 @@ ShotStatus WriteScreenPng(const std::string& path)
             RECT rect {};
             GetWindowRect(*it, &rect);
             if (surface)
-                PaintSurfaceAt(cr, *it, *surface, rect);
+                PaintSurfaceAt(cr.get(), *it, *surface, rect);
         }
-        cairo_destroy(cr);
     }
     return platform::gfx::WritePng(*screen, path) == platform::gfx::PngStatus::Ok ? ShotStatus::Ok : ShotStatus::CannotWrite;
 }
