@@ -1,6 +1,7 @@
 #include "outside/services/BoxFormServices.h"
 
 #include "platform/base/Lock.h"
+
 #include <algorithm>
 
 namespace outside {

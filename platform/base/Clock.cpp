@@ -1,6 +1,7 @@
 #include "platform/base/Clock.h"
 
 #include "platform/base/Lock.h"
+
 #include <chrono>
 #include <map>
 

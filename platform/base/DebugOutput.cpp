@@ -1,6 +1,7 @@
 #include "platform/base/DebugOutput.h"
 
 #include "platform/base/Lock.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>

@@ -67,8 +67,10 @@ ReadStatus ReadWholeFile(const std::string& nativePath, std::string& bytes)
     }
     // Read in place, in one block as large as the file is said to be, and
     // on while it grows.
+    // Growth past the announced size is read in blocks of this many bytes.
+    constexpr size_t kGrowthBlock = 16384;
     struct stat status {};
-    size_t block = 16384;
+    size_t block = kGrowthBlock;
     if (::fstat(fd.get(), &status) == 0 && status.st_size > 0)
         block = static_cast<size_t>(status.st_size) + 1;
     for (;;) {
@@ -87,7 +89,7 @@ ReadStatus ReadWholeFile(const std::string& nativePath, std::string& bytes)
         }
         if (got == 0)
             break;
-        block = 16384;
+        block = kGrowthBlock;
     }
     return ReadStatus::Ok;
 }

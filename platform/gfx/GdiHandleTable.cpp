@@ -1,6 +1,7 @@
 #include "platform/gfx/GdiHandleTable.h"
 
 #include "platform/base/Lock.h"
+
 #include <unordered_map>
 
 namespace platform::gfx {

@@ -4,6 +4,7 @@
 #include "platform/gfx/Gdi.h"
 #include "platform/gfx/GdiHandleTable.h"
 #include "platform/gfx/internal/StockObjects.h"
+#include "platform/gfx/Limits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -55,10 +56,7 @@ using namespace platform::gfx;
 
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height)
 {
-    // The platform fails for absurd sizes; so do we, rather than allocate
-    // gigabytes.
-    constexpr int kLimit = 16384;
-    if (width <= 0 || height <= 0 || width > kLimit || height > kLimit)
+    if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide)
         return nullptr;
     auto pixels = Surface::Create(width, height);
     pixels->Fill(0xFF000000);

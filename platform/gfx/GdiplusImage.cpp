@@ -264,8 +264,7 @@ Bitmap::Bitmap(const WCHAR* fileName, BOOL)
     }
     file.seekg(0, std::ios::end);
     std::streamoff size = file.tellg();
-    // A file far larger than any image the limits allow is not read.
-    if (size < 0 || size > (std::streamoff(1) << 28)) {
+    if (size < 0 || static_cast<std::uint64_t>(size) > platform::gfx::kMaxImageFileBytes) {
         Fail(OutOfMemory);
         return;
     }

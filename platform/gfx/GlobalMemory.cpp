@@ -1,6 +1,8 @@
 #include "platform/gfx/GlobalMemory.h"
 
 #include "platform/base/Lock.h"
+#include "platform/gfx/Limits.h"
+
 #include <atomic>
 #include <memory>
 #include <new>
@@ -67,8 +69,7 @@ private:
 
 HGLOBAL GlobalAlloc(UINT, size_t size)
 {
-    constexpr size_t kLimit = size_t(1) << 30;
-    if (size == 0 || size > kLimit)
+    if (size == 0 || size > platform::gfx::kMaxGlobalBlockBytes)
         return nullptr;
     std::shared_ptr<std::vector<std::uint8_t>> bytes;
     try {

@@ -7,6 +7,8 @@
 // before their pixels are allocated (a GIF frame by frame, each frame
 // clipped to the logical screen). Thread-safe.
 
+#include "platform/gfx/Limits.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -27,15 +29,6 @@ struct DecodedImage {
 };
 
 enum class DecodeStatus { Ok, Empty, UnknownFormat, Corrupt, TooLarge };
-
-// Largest side and pixel count accepted, for an image and for each GIF
-// frame.
-constexpr int kMaxImageSide = 16384;
-constexpr std::uint64_t kMaxImagePixels = 1u << 25;
-// A GIF keeps every frame as a whole screen: all of them together hold at
-// most this many pixels, in at most this many frames.
-constexpr std::uint64_t kMaxDecodedPixels = 1u << 25;
-constexpr size_t kMaxImageFrames = 1024;
 
 [[nodiscard]] DecodeStatus DecodeImage(std::span<const std::uint8_t> bytes, DecodedImage& image);
 

@@ -2,6 +2,7 @@
 
 #include "platform/base/Lock.h"
 #include "platform/gfx/CairoObjects.h"
+
 #include <cairo.h>
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "platform/gfx/internal/TextLayout.h"
 
 #include "platform/base/Lock.h"
+
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
