@@ -42,12 +42,6 @@ std::unique_ptr<ReceiveRing> CreateReceiveRing(SOCKET socket, std::size_t capaci
     return ring;
 }
 
-void FreeReceiveRing(std::unique_ptr<ReceiveRing> ring, RingSocket socket)
-{
-    if (ring && socket == RingSocket::Close)
-        CloseSocketGracefully(ring->socket, CloseMode::Graceful);
-}
-
 std::size_t RingRead(ReceiveRing& ring, char* buffer, std::size_t size, int timeoutMs)
 {
     if (size == 0 || !EnsureBytes(ring, timeoutMs))

@@ -21,12 +21,6 @@ struct ReceiveRing {
 // Null for INVALID_SOCKET, a zero capacity or when memory runs out.
 std::unique_ptr<ReceiveRing> CreateReceiveRing(SOCKET socket, std::size_t capacity);
 
-enum class RingSocket {
-    Keep,
-    Close, // closes the socket gracefully
-};
-void FreeReceiveRing(std::unique_ptr<ReceiveRing> ring, RingSocket socket);
-
 // Copies out up to `size` buffered bytes, filling the ring once when it is
 // empty; 0 when nothing came within the time-out or the peer closed.
 std::size_t RingRead(ReceiveRing& ring, char* buffer, std::size_t size, int timeoutMs);

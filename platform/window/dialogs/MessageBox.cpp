@@ -184,12 +184,6 @@ std::vector<HWND> OpenMessageBoxes()
     return boxes;
 }
 
-bool IsMessageBox(HWND window)
-{
-    platform::LockGuard guard(Registry().lock);
-    return Registry().boxes.count(window) != 0;
-}
-
 std::string MessageBoxText(HWND box)
 {
     platform::LockGuard guard(Registry().lock);

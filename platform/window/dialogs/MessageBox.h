@@ -44,8 +44,6 @@ constexpr const char* kMessageBoxClass = "#32770";
 
 // The open boxes of the process, oldest first. Safe on any thread.
 std::vector<HWND> OpenMessageBoxes();
-// True while `window` is an open message box.
-bool IsMessageBox(HWND window);
 // The box's message text (its caption is the window text); empty when
 // `box` is not an open message box.
 std::string MessageBoxText(HWND box);

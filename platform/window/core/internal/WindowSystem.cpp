@@ -66,13 +66,6 @@ WindowRecord* WindowSystem::FindLocked(HWND window)
     return it == m_windows.end() ? nullptr : it->second.get();
 }
 
-std::shared_ptr<WindowRecord> WindowSystem::Find(HWND window)
-{
-    platform::LockGuard guard(WindowSystemLock());
-    auto it = m_windows.find(HandleValue(window));
-    return it == m_windows.end() ? nullptr : it->second;
-}
-
 std::shared_ptr<ThreadQueue> WindowSystem::CurrentQueueLocked()
 {
     if (!t_holder.queue) {
@@ -82,12 +75,6 @@ std::shared_ptr<ThreadQueue> WindowSystem::CurrentQueueLocked()
         t_holder.queue = queue;
     }
     return t_holder.queue;
-}
-
-std::shared_ptr<ThreadQueue> WindowSystem::CurrentQueue()
-{
-    platform::LockGuard guard(WindowSystemLock());
-    return CurrentQueueLocked();
 }
 
 std::shared_ptr<ThreadQueue> WindowSystem::QueueOfThreadLocked(DWORD threadId)

@@ -138,10 +138,8 @@ public:
 
     // The record of a live window, or null.
     WindowRecord* FindLocked(HWND window) REQUIRES(WindowSystemLock());
-    std::shared_ptr<WindowRecord> Find(HWND window) EXCLUDES(WindowSystemLock());
     // The caller's queue, created on demand.
     std::shared_ptr<ThreadQueue> CurrentQueueLocked() REQUIRES(WindowSystemLock());
-    std::shared_ptr<ThreadQueue> CurrentQueue() EXCLUDES(WindowSystemLock());
     std::shared_ptr<ThreadQueue> QueueOfThreadLocked(DWORD threadId) REQUIRES(WindowSystemLock());
 
     HWND AddWindowLocked(std::shared_ptr<WindowRecord> record) REQUIRES(WindowSystemLock());
