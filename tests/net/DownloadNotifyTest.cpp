@@ -99,13 +99,13 @@ protected:
     }
 
     testsupport::LoopbackHttpServer m_server;
-    nettest::ScratchFolder m_folder;
+    testsupport::ScratchFolder m_folder;
     HWND m_owner = nullptr;
 };
 
 TEST_F(DownloadNotifyTest, OwnerHandlesEachBlockWhileTheWorkerWaits)
 {
-    std::string body = nettest::PatternBody(35000);
+    std::string body = testsupport::PatternBody(35000);
     m_server.Route("/dl/pack.zip", HttpReply::File(body, kModified));
     CHttpDownload download;
     download.SetNotify(m_owner, kProgressMessage, 4, 5, 6, TRUE);
@@ -146,8 +146,8 @@ TEST_F(DownloadNotifyTest, OwnerHandlesEachBlockWhileTheWorkerWaits)
 
 TEST_F(DownloadNotifyTest, ResumedProgressCountsTheWholeFile)
 {
-    std::string body = nettest::PatternBody(25000);
-    nettest::WritePartialFile(g_partial, body.substr(0, 20000), kModified);
+    std::string body = testsupport::PatternBody(25000);
+    testsupport::WritePartialFile(g_partial, body.substr(0, 20000), kModified);
     m_server.Route("/pack.zip", HttpReply::File(body, kModified));
     CHttpDownload download;
     download.SetNotify(m_owner, kProgressMessage, 1, 2, 3, TRUE);

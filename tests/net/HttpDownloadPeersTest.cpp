@@ -19,15 +19,15 @@
 namespace {
 
 using namespace testsupport;
-using nettest::ReadFile;
-using nettest::WriteFile;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 constexpr std::time_t kModified = 1'780'000'000;
 constexpr std::size_t kBigSize = 300'000;
 
 struct Peers {
-    nettest::ScratchFolder www;
-    std::string big = nettest::PatternBody(kBigSize);
+    testsupport::ScratchFolder www;
+    std::string big = testsupport::PatternBody(kBigSize);
     std::unique_ptr<NginxPeer> nginx;
     std::unique_ptr<TinyproxyPeer> tinyproxy;
     std::unique_ptr<SquidPeer> squid;
@@ -74,9 +74,9 @@ protected:
 
     static Peers* s_peers;
     static std::string* s_error;
-    nettest::ScratchFolder m_folder;
+    testsupport::ScratchFolder m_folder;
     // Knows no name at all: "localhost" travels to the proxies as a name.
-    nettest::FakeResolver m_resolver;
+    testsupport::FakeResolver m_resolver;
 };
 
 Peers* HttpDownloadPeers::s_peers = nullptr;
@@ -117,7 +117,7 @@ TEST_F(HttpDownloadPeers, NginxResumesOnlyThePartialOfItsFile)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(Target().GetString());
-        nettest::WritePartialFile(Partial(), c.partial, c.partialFrom);
+        testsupport::WritePartialFile(Partial(), c.partial, c.partialFrom);
         CHttpDownload download;
         ASSERT_EQ(download.Download(NginxUrl("/big.bin"), Target(), FALSE), DOWNLOAD_DONE);
         EXPECT_TRUE(ReadFile(Target()) == s_peers->big);
@@ -198,7 +198,7 @@ TEST_F(HttpDownloadPeers, ThroughEveryProxy)
         std::filesystem::remove(Target().GetString());
         std::filesystem::remove(Partial().GetString());
         if (c.partial > 0)
-            nettest::WritePartialFile(Partial(), s_peers->big.substr(0, c.partial), kModified);
+            testsupport::WritePartialFile(Partial(), s_peers->big.substr(0, c.partial), kModified);
         CHttpDownload download;
         download.SetTimeouts(5000, 5000, 5000);
         download.SetProxy(c.type, "127.0.0.1", PeerPort(*s_peers, c.peer));

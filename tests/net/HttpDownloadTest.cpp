@@ -19,9 +19,9 @@
 
 namespace {
 
-using nettest::PatternBody;
-using nettest::ReadFile;
-using nettest::WriteFile;
+using testsupport::PatternBody;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 using testsupport::HttpCut;
 using testsupport::HttpReply;
 using testsupport::HttpRequest;
@@ -36,8 +36,8 @@ public:
         // HTTP dates are GMT whatever the local zone; run in the users' (UTC+8).
         setenv("TZ", "CST-8", 1);
         tzset();
-        m_resolver.Add("a.example", nettest::Loopback());
-        m_resolver.Add("b.example", nettest::Loopback());
+        m_resolver.Add("a.example", testsupport::Loopback());
+        m_resolver.Add("b.example", testsupport::Loopback());
     }
 
     CString Url(const std::string& path) const { return CString(m_server.Url(path)); }
@@ -46,8 +46,8 @@ public:
     bool PartialExists() const { return std::filesystem::exists(Partial().GetString()); }
 
     LoopbackHttpServer m_server;
-    nettest::ScratchFolder m_folder;
-    nettest::FakeResolver m_resolver;
+    testsupport::ScratchFolder m_folder;
+    testsupport::FakeResolver m_resolver;
 };
 
 const std::string kRequestTail = "Accept: */*\r\nCache-Control: no-cache\r\nConnection: Keep-Alive\r\n"
@@ -66,7 +66,7 @@ TEST_F(HttpDownloadTest, SendsTheExactRequestBytes)
     const std::string agent = "User-Agent: HttpDownload/2.0\r\n\r\n";
     const std::string range = "Range: bytes=5-\r\nIf-Range: " + testsupport::HttpDate(kModified) + "\r\n";
     auto none = [](CHttpDownload&, HttpDownloadTest&) {};
-    auto partial = [](CHttpDownload&, HttpDownloadTest& test) { nettest::WritePartialFile(test.Partial(), "12345", kModified); };
+    auto partial = [](CHttpDownload&, HttpDownloadTest& test) { testsupport::WritePartialFile(test.Partial(), "12345", kModified); };
     auto serverLogin = [](CHttpDownload& download, HttpDownloadTest&) { download.SetServerAuthentication(TRUE, "user", "pa:ss"); };
     auto proxyLogin = [](CHttpDownload& download, HttpDownloadTest&) { download.SetProxyAuthentication(TRUE, "proxy", "secret"); };
     const Case kCases[] = {
@@ -269,7 +269,7 @@ TEST_F(HttpDownloadTest, FullAnswerToARangeRewritesThePartialFile)
 TEST_F(HttpDownloadTest, ForeignRangeStartsOverWithoutRange)
 {
     std::string body = PatternBody(20000);
-    nettest::WritePartialFile(Partial(), std::string(7000, 'Z'), kModified);
+    testsupport::WritePartialFile(Partial(), std::string(7000, 'Z'), kModified);
     HttpReply wrong = HttpReply::Status(206, "Partial Content");
     wrong.body = body.substr(5000);
     wrong.Header("Last-Modified", testsupport::HttpDate(kModified));
@@ -320,7 +320,7 @@ TEST_F(HttpDownloadTest, ResumesOnlyTheFileThePartialCameFrom)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(Target().GetString());
-        nettest::WritePartialFile(Partial(), oldBody.substr(0, 12000), c.partialFrom);
+        testsupport::WritePartialFile(Partial(), oldBody.substr(0, 12000), c.partialFrom);
         m_server.Route("/f", c.server);
         m_server.ClearRequests();
         CHttpDownload download;

@@ -8,18 +8,11 @@
 #include <sstream>
 #include <unistd.h>
 
-namespace nettest {
+namespace testsupport {
 
 ScratchFolder::ScratchFolder()
+    : m_path(m_folder.Root())
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "travik-net-XXXXXX").string();
-    m_path = mkdtemp(pattern.data());
-}
-
-ScratchFolder::~ScratchFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
 }
 
 CString ScratchFolder::File(const std::string& name) const
@@ -84,4 +77,10 @@ std::uint32_t Loopback()
     return htonl(INADDR_LOOPBACK);
 }
 
-} // namespace nettest
+std::string PortBytes(std::uint16_t port)
+{
+    std::uint16_t network = htons(port);
+    return std::string(reinterpret_cast<const char*>(&network), 2);
+}
+
+} // namespace testsupport

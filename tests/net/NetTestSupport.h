@@ -6,6 +6,7 @@
 
 #include "net/download/HostResolver.h"
 #include "platform/base/CString.h"
+#include "tests/support/files/TempFolder.h"
 
 #include <ctime>
 #include <filesystem>
@@ -13,20 +14,18 @@
 #include <mutex>
 #include <string>
 
-namespace nettest {
+namespace testsupport {
 
 class ScratchFolder {
 public:
     ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     const std::filesystem::path& Path() const { return m_path; }
     // The system path of a file in the folder.
     CString File(const std::string& name) const;
 
 private:
+    TempFolder m_folder;
     std::filesystem::path m_path;
 };
 
@@ -51,5 +50,9 @@ void WritePartialFile(const CString& path, const std::string& bytes, std::time_t
 // A body of `size` bytes that differs at every offset of a few KiB.
 std::string PatternBody(std::size_t size);
 std::uint32_t Loopback();
+// 127.0.0.1 as the four bytes of an IPv4 address, and a port as the two
+// bytes of a SOCKS request (network order).
+inline const std::string kLoopbackBytes = std::string("\x7f\x00\x00\x01", 4);
+std::string PortBytes(std::uint16_t port);
 
-} // namespace nettest
+} // namespace testsupport

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-using namespace testing_windows;
+using namespace testsupport;
 namespace automation = platform::window::automation;
 
 namespace {

@@ -5,12 +5,12 @@
 #include "platform/window/core/WindowPlacement.h"
 #include "platform/window/input/Input.h"
 #include "tests/platform/window/TestWindows.h"
-#include "SkinTestSupport.h"
+#include "tests/skin/SkinTestSupport.h"
 
 #include <gtest/gtest.h>
 
-using namespace testing_windows;
-using skin_test::RegionHas;
+using namespace testsupport;
+using testsupport::RegionHas;
 namespace automation = platform::window::automation;
 
 namespace {

@@ -1,10 +1,10 @@
 #include "skin/controls/SkinFlashThread.h"
 
-#include "SkinTestSupport.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/window/automation/Automation.h"
 #include "skin/controls/SkinMessages.h"
 #include "tests/platform/window/TestWindows.h"
+#include "tests/skin/SkinTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include <memory>
 #include <thread>
 
-using namespace testing_windows;
-using skin_test::PumpUntil;
+using namespace testsupport;
+using testsupport::PumpUntil;
 namespace automation = platform::window::automation;
 
 namespace {

@@ -1,4 +1,4 @@
-#include "SkinTestDialog.h"
+#include "tests/skin/SkinTestDialog.h"
 
 #include "platform/kernel/ShellExecute.h"
 #include "platform/window/automation/Automation.h"
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-using namespace skin_test;
+using namespace testsupport;
 namespace automation = platform::window::automation;
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace testing_windows;
+using namespace testsupport;
 namespace automation = platform::window::automation;
 
 namespace {

@@ -1,5 +1,5 @@
-#include "SkinTestDialog.h"
-#include "SkinTestSupport.h"
+#include "tests/skin/SkinTestDialog.h"
+#include "tests/skin/SkinTestSupport.h"
 
 #include "platform/gfx/Gdi.h"
 #include "platform/window/automation/Automation.h"
@@ -10,7 +10,7 @@
 
 #include <memory>
 
-using namespace skin_test;
+using namespace testsupport;
 namespace automation = platform::window::automation;
 
 namespace {

@@ -1,4 +1,4 @@
-#include "SkinTestCanvas.h"
+#include "tests/skin/SkinTestCanvas.h"
 
 #include "skin/painter/SkinDrawing.h"
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-using skin_test::SolidImage;
+using testsupport::SolidImage;
 
 constexpr RECT kDestA { 1, 2, 30, 40 };
 constexpr RECT kDestB { 5, 6, 70, 80 };
@@ -249,7 +249,7 @@ TEST(SkinDrawingRules, FramesReplaceTheirColours)
 
 TEST(SkinDrawingRules, WholeClientFramesAreRemovedByTheLastClientRectangle)
 {
-    skin_test::Canvas canvas(50, 40);
+    testsupport::Canvas canvas(50, 40);
     CSkinDrawing painter;
     painter.AddRoundFrame(6, 6, RGB(0, 0, 0), -1);
     painter.DrawImages(nullptr, canvas.dc(), 0, 0, 50, 40);
@@ -294,7 +294,7 @@ TEST(SkinDrawingRules, TextGroupsAreKeyedByTheirFirstStartPoint)
 
 TEST(SkinDrawingRules, WholeClientPieceKeepsTheLastClientRectangle)
 {
-    skin_test::Canvas canvas(300, 200);
+    testsupport::Canvas canvas(300, 200);
     CSkinDrawing painter;
     painter.AddPieceFromResource(1, "PNG", 5, TRUE, kDestA, 0);
     painter.DrawImages(nullptr, canvas.dc(), 0, 0, 300, 200);

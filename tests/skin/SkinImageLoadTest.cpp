@@ -1,4 +1,4 @@
-#include "SkinTestCanvas.h"
+#include "tests/skin/SkinTestCanvas.h"
 
 #include "skin/painter/SkinImageLoad.h"
 
@@ -70,9 +70,9 @@ TEST(SkinImageLoad, BitmapResourcesDrawOpaque)
 
 TEST(SkinImageLoad, FilesLoadWhenTheyExist)
 {
-    EXPECT_EQ(LoadSkinImageFromFile(skin_test::TempPath("absent.png").c_str()), nullptr);
+    EXPECT_EQ(LoadSkinImageFromFile(testsupport::TempPath("absent.png").c_str()), nullptr);
     EXPECT_EQ(LoadSkinImageFromFile(""), nullptr);
-    std::string path = skin_test::WritePngFile("blue.png", 7, 5, [](int, int) { return 0x800000FFu; });
+    std::string path = testsupport::WritePngFile("blue.png", 7, 5, [](int, int) { return 0x800000FFu; });
     auto image = LoadSkinImageFromFile(path.c_str());
     ASSERT_TRUE(image);
     EXPECT_EQ(image->GetWidth(), 7u);
@@ -80,7 +80,7 @@ TEST(SkinImageLoad, FilesLoadWhenTheyExist)
     ASSERT_EQ(image->GetPixel(6, 4, &pixel), Gdiplus::Ok);
     EXPECT_EQ(pixel.GetValue(), 0x800000FFu);
 
-    std::string garbage = skin_test::TempPath("garbage.png");
+    std::string garbage = testsupport::TempPath("garbage.png");
     std::ofstream(platform::NativePath(garbage), std::ios::binary) << "not an image";
     auto broken = LoadSkinImageFromFile(garbage.c_str());
     ASSERT_TRUE(broken) << "a file that exists gives an image object";
@@ -154,7 +154,7 @@ TEST(SkinImageLoad, FrameDelaysOfStillAndAnimatedImages)
 
 TEST(SkinImageLoad, ElementImagesFallBackToTheResource)
 {
-    auto object = skin_test::SolidImage(3, 3, 0xFF00FF00);
+    auto object = testsupport::SolidImage(3, 3, 0xFF00FF00);
     struct SourceCase {
         const char* name;
         int source;

@@ -1,4 +1,4 @@
-#include "SkinTestCanvas.h"
+#include "tests/skin/SkinTestCanvas.h"
 
 #include "skin/painter/SkinImageDraw.h"
 #include "skin/painter/SkinImageLoad.h"
@@ -7,9 +7,9 @@
 
 namespace {
 
-using skin_test::Canvas;
-using skin_test::kBackground;
-using skin_test::MakeImage;
+using testsupport::Canvas;
+using testsupport::kBackground;
+using testsupport::MakeImage;
 
 // One colour per zone of a 21 x 21 image sliced 10 | 1 | 10 each way.
 constexpr std::uint32_t kZones[3][3] = {

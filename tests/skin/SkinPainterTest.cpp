@@ -1,4 +1,4 @@
-#include "SkinTestCanvas.h"
+#include "tests/skin/SkinTestCanvas.h"
 
 #include "skin/painter/SkinDrawing.h"
 
@@ -6,8 +6,8 @@
 
 namespace {
 
-using skin_test::Canvas;
-using skin_test::kBackground;
+using testsupport::Canvas;
+using testsupport::kBackground;
 
 constexpr UINT kNineZones = 1;
 constexpr UINT kStripOfFour = 3;

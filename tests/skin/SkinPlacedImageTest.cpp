@@ -1,4 +1,4 @@
-#include "SkinTestCanvas.h"
+#include "tests/skin/SkinTestCanvas.h"
 
 #include "skin/painter/SkinImageDraw.h"
 #include "skin/painter/SkinImageLoad.h"
@@ -7,9 +7,9 @@
 
 namespace {
 
-using skin_test::Canvas;
-using skin_test::kBackground;
-using skin_test::MakeImage;
+using testsupport::Canvas;
+using testsupport::kBackground;
+using testsupport::MakeImage;
 
 constexpr std::uint32_t kRed = 0xFFFF0000;
 constexpr std::uint32_t kBlue = 0xFF0000FF;

@@ -1,4 +1,4 @@
-#include "SkinTestCanvas.h"
+#include "tests/skin/SkinTestCanvas.h"
 
 #include "skin/painter/SkinRegion.h"
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using skin_test::MakeImage;
+using testsupport::MakeImage;
 
 // 10 x 4 with transparent runs: row 0 opaque at 0-2 and 6-9, row 1 fully
 // transparent, row 2 opaque at 4, row 3 opaque everywhere.

@@ -1,4 +1,4 @@
-#include "SkinTestDialog.h"
+#include "tests/skin/SkinTestDialog.h"
 
 #include "platform/window/automation/Automation.h"
 #include "platform/window/input/Input.h"
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-using namespace skin_test;
+using namespace testsupport;
 namespace automation = platform::window::automation;
 
 namespace {

@@ -1,4 +1,4 @@
-#include "SkinTestCanvas.h"
+#include "tests/skin/SkinTestCanvas.h"
 
 #include "platform/files/PathMapping.h"
 #include "platform/gfx/GdiHandleTable.h"
@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace skin_test {
+namespace testsupport {
 
 Canvas::Canvas(int width, int height, std::uint32_t background)
     : m_dc(CreateCompatibleDC(nullptr))
@@ -83,4 +83,4 @@ std::string WritePngFile(const std::string& name, int width, int height, const P
     return path;
 }
 
-} // namespace skin_test
+} // namespace testsupport

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-namespace skin_test {
+namespace testsupport {
 
 constexpr std::uint32_t kBackground = 0xFF808080;
 
@@ -51,4 +51,4 @@ inline std::unique_ptr<Gdiplus::Bitmap> SolidImage(int width, int height, std::u
 std::string WritePngFile(const std::string& name, int width, int height, const PixelFunction& pixel);
 std::string TempPath(const std::string& name);
 
-} // namespace skin_test
+} // namespace testsupport

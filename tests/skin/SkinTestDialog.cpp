@@ -1,10 +1,10 @@
-#include "SkinTestDialog.h"
+#include "tests/skin/SkinTestDialog.h"
 
 #include "platform/framework/gdi/CDC.h"
 #include "platform/window/automation/Automation.h"
 #include "platform/window/core/WindowPlacement.h"
 
-namespace skin_test {
+namespace testsupport {
 
 TestDialog::TestDialog(UINT templateId)
     : CSkinDialog(templateId, nullptr)
@@ -74,4 +74,4 @@ POINT ScreenOf(HWND window, POINT client)
     return client;
 }
 
-} // namespace skin_test
+} // namespace testsupport

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace skin_test {
+namespace testsupport {
 
 constexpr UINT kSkinnedDialog = 200;
 constexpr UINT kPlainDialog = 201;
@@ -60,4 +60,4 @@ private:
 // Screen point of a client point of `window`.
 POINT ScreenOf(HWND window, POINT client);
 
-} // namespace skin_test
+} // namespace testsupport

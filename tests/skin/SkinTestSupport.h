@@ -10,7 +10,7 @@
 #include <functional>
 #include <thread>
 
-namespace skin_test {
+namespace testsupport {
 
 // Serves the calling thread's queue (and so a worker's sends to it) until
 // `done` holds; a generous bound keeps a broken worker from hanging the
@@ -36,4 +36,4 @@ inline bool RegionHas(HWND window, int x, int y)
     return inside;
 }
 
-} // namespace skin_test
+} // namespace testsupport

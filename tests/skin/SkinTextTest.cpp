@@ -1,4 +1,4 @@
-#include "SkinTestCanvas.h"
+#include "tests/skin/SkinTestCanvas.h"
 
 #include "skin/painter/SkinText.h"
 
@@ -10,8 +10,8 @@
 
 namespace {
 
-using skin_test::Canvas;
-using skin_test::kBackground;
+using testsupport::Canvas;
+using testsupport::kBackground;
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 

@@ -1,6 +1,6 @@
 #include "toolpanel/CatalogueFiles.h"
 
-#include "ModuleFolderFixture.h"
+#include "tests/toolpanel/ModuleFolderFixture.h"
 #include "toolpanel/ToolCatalogue.h"
 
 #include <gtest/gtest.h>

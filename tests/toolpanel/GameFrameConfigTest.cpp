@@ -1,7 +1,7 @@
 #include "toolpanel/GameFrameConfig.h"
 
-#include "ModuleFolderFixture.h"
 #include "platform/base/CodePage.h"
+#include "tests/toolpanel/ModuleFolderFixture.h"
 #include "toolpanel/ToolCatalogue.h"
 #include "toolpanel/ToolEntryFile.h"
 

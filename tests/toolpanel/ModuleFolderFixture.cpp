@@ -1,4 +1,4 @@
-#include "ModuleFolderFixture.h"
+#include "tests/toolpanel/ModuleFolderFixture.h"
 
 #include "platform/base/CodePage.h"
 #include "platform/files/PathMapping.h"
@@ -13,18 +13,9 @@ namespace toolpanel::testing {
 
 ModuleFolderFixture::ModuleFolderFixture()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "toolpanel-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    m_native = pattern + "/模块 folder/";
+    m_native = m_scratch.Root() + "/模块 folder/";
     std::filesystem::create_directories(m_native);
     m_folder = platform::SystemPath(m_native);
-}
-
-ModuleFolderFixture::~ModuleFolderFixture()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(m_native).parent_path().parent_path(), ignored);
 }
 
 std::string ModuleFolderFixture::Native(const std::string& relative) const

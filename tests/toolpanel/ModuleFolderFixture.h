@@ -5,6 +5,7 @@
 // masters. Paths given to the helpers are relative, with "/".
 
 #include "platform/base/CString.h"
+#include "tests/support/files/TempFolder.h"
 
 #include <string>
 
@@ -13,7 +14,6 @@ namespace toolpanel::testing {
 class ModuleFolderFixture {
 public:
     ModuleFolderFixture();
-    ~ModuleFolderFixture();
     ModuleFolderFixture(const ModuleFolderFixture&) = delete;
     ModuleFolderFixture& operator=(const ModuleFolderFixture&) = delete;
 
@@ -34,6 +34,7 @@ public:
     void WriteEntry(int toolId, const std::string& utf8Keys, const std::string& icon = "") const;
 
 private:
+    testsupport::TempFolder m_scratch;
     std::string m_native;
     CString m_folder;
 };

@@ -3,7 +3,7 @@
 
 #include "toolpanel/ToolCatalogue.h"
 
-#include "ModuleFolderFixture.h"
+#include "tests/toolpanel/ModuleFolderFixture.h"
 
 #include <gtest/gtest.h>
 

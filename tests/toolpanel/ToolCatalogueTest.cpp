@@ -1,6 +1,6 @@
 #include "toolpanel/ToolCatalogue.h"
 
-#include "ModuleFolderFixture.h"
+#include "tests/toolpanel/ModuleFolderFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "toolpanel/ToolPaths.h"
 
-#include "ModuleFolderFixture.h"
+#include "tests/toolpanel/ModuleFolderFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "toolpanel/ToolRegistry.h"
 
-#include "ModuleFolderFixture.h"
 #include "platform/files/Registry.h"
-#include "toolpanel/ToolCatalogue.h"
 #include "tests/support/files/TestRegistry.h"
+#include "tests/toolpanel/ModuleFolderFixture.h"
+#include "toolpanel/ToolCatalogue.h"
 #include "toolpanel/ToolEntryFile.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "StatisticsFixture.h"
+#include "tests/toolpanel/StatisticsFixture.h"
 
 #include <thread>
 

@@ -1,4 +1,4 @@
-#include "StatisticsFixture.h"
+#include "tests/toolpanel/StatisticsFixture.h"
 
 #include "net/cipher/FormExchange.h"
 #include "platform/files/PathMapping.h"

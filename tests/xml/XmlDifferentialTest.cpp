@@ -3,6 +3,7 @@
 // libxml2's xmllint (whose canonical form is parsed back and compared).
 // Literal white space in values is left out: the system keeps it as written
 // where XML normalises it to spaces.
+#include "tests/support/files/TempFolder.h"
 #include "xml/XmlDoc.h"
 
 #include <gtest/gtest.h>
@@ -187,8 +188,8 @@ TEST(XmlDifferential, AgreesWithPugixml)
 
 TEST(XmlDifferential, AgreesWithXmllint)
 {
-    char folder[] = "/tmp/xmldiffXXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    testsupport::TempFolder scratch;
+    const std::string folder = scratch.Root();
     Generator generator(7);
     for (int i = 0; i < 60; ++i) {
         std::string text = generator.Document();
@@ -201,7 +202,6 @@ TEST(XmlDifferential, AgreesWithXmllint)
         EXPECT_EQ(OurShape(ours), OurShape(canonical));
         unlink(path.c_str());
     }
-    rmdir(folder);
 }
 
 } // namespace

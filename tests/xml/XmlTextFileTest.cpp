@@ -1,5 +1,6 @@
 #include "platform/base/CodePage.h"
 #include "platform/files/PathMapping.h"
+#include "tests/support/files/TempFolder.h"
 #include "xml/XmlDoc.h"
 #include "xml/XmlEncoding.h"
 
@@ -48,13 +49,7 @@ std::string Converted(size_t length)
 
 class XmlTextFile : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/xmltextfileXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + m_folder + "'").c_str()); }
+    void SetUp() override { m_folder = m_scratch.Root(); }
 
     std::string Write(const std::string& name, const std::string& bytes)
     {
@@ -63,6 +58,7 @@ protected:
         return std::string(platform::SystemPath(path));
     }
 
+    testsupport::TempFolder m_scratch;
     std::string m_folder;
 };
 

@@ -1,11 +1,11 @@
-#include "BrowserFixture.h"
+#include "tests/platform/browser/BrowserFixture.h"
 
 #include "platform/base/Utf.h"
 #include "platform/window/automation/Automation.h"
-#include "platform/window/core/WindowPlacement.h"
 #include "platform/window/core/Window.h"
+#include "platform/window/core/WindowPlacement.h"
 
-namespace browser_testing {
+namespace testsupport {
 
 namespace automation = platform::window::automation;
 using namespace platform::browser;
@@ -101,4 +101,4 @@ bool BrowserFixture::ClickElement(const std::string& id)
     return true;
 }
 
-} // namespace browser_testing
+} // namespace testsupport

@@ -4,8 +4,8 @@
 // page-script object attached; the box's pages come from the services
 // program, a test's own pages from an in-process server.
 
-#include "BrowserTestSupport.h"
 #include "platform/browser/BrowserControl.h"
+#include "tests/platform/browser/BrowserTestSupport.h"
 #include "tests/support/files/TempFolder.h"
 #include "tests/support/http/LoopbackHttpServer.h"
 #include "tests/support/services/ServicesProcess.h"
@@ -14,7 +14,7 @@
 
 #include <string>
 
-namespace browser_testing {
+namespace testsupport {
 
 // Members are public so that case tables can check through the fixture.
 class BrowserFixture : public ::testing::Test {
@@ -50,4 +50,4 @@ public:
     ComPtr<TestExternal> m_external;
 };
 
-} // namespace browser_testing
+} // namespace testsupport

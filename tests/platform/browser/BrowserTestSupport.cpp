@@ -1,4 +1,4 @@
-#include "BrowserTestSupport.h"
+#include "tests/platform/browser/BrowserTestSupport.h"
 
 #include "platform/base/Utf.h"
 #include "platform/browser/HtmlDomInterfaces.h"
@@ -6,7 +6,7 @@
 
 #include <thread>
 
-namespace browser_testing {
+namespace testsupport {
 
 using namespace platform::browser;
 
@@ -250,4 +250,4 @@ HRESULT TestSite::Exec(const GUID* group, DWORD command, DWORD, VARIANT* input, 
     return execAnswer;
 }
 
-} // namespace browser_testing
+} // namespace testsupport

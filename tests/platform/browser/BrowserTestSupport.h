@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace browser_testing {
+namespace testsupport {
 
 using platform::browser::ComPtr;
 
@@ -130,4 +130,4 @@ public:
 // The text of a VARIANT argument, by reference or not (UTF-8).
 std::string TextOf(const VARIANT& variant);
 
-} // namespace browser_testing
+} // namespace testsupport

@@ -1,19 +1,19 @@
 // Pages made to hurt the control: each one loads in bounded time, leaves
 // the control working, and is cut where it passes a bound.
 
-#include "BrowserFixture.h"
+#include "tests/platform/browser/BrowserFixture.h"
 
 #include "platform/browser/PageResources.h"
-#include "platform/window/automation/Automation.h"
 #include "platform/gfx/PngWriter.h"
 #include "platform/gfx/Surface.h"
+#include "platform/window/automation/Automation.h"
 #include "tests/support/files/TempFolder.h"
 
 #include <chrono>
 #include <fstream>
 #include <sstream>
 
-using namespace browser_testing;
+using namespace testsupport;
 using namespace platform::browser;
 
 namespace {

@@ -2,14 +2,14 @@
 // clicks and keys first, clicks tell the control's parents, wheel and keys
 // scroll.
 
-#include "BrowserFixture.h"
+#include "tests/platform/browser/BrowserFixture.h"
 
 #include "platform/window/automation/Automation.h"
+#include "platform/window/core/Window.h"
 #include "platform/window/core/WindowPlacement.h"
 #include "platform/window/input/Input.h"
-#include "platform/window/core/Window.h"
 
-using namespace browser_testing;
+using namespace testsupport;
 using namespace platform::browser;
 namespace automation = platform::window::automation;
 

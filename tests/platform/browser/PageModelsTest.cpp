@@ -1,7 +1,7 @@
 // The control against the box's page models: each page gives the events
 // a host sees, in order and with their arguments, and shows what it should.
 
-#include "BrowserFixture.h"
+#include "tests/platform/browser/BrowserFixture.h"
 
 #include "platform/window/automation/Automation.h"
 
@@ -9,7 +9,7 @@
 #include <functional>
 #include <sstream>
 
-using namespace browser_testing;
+using namespace testsupport;
 using namespace platform::browser;
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Peer.h"
+#include "tests/platform/kernel/Peer.h"
 
 #include "platform/base/LastError.h"
 #include "platform/kernel/Event.h"
@@ -12,20 +12,20 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-using kerneltest::Peer;
+using testsupport::Peer;
 
 namespace {
 
 class NamedObjects : public ::testing::Test {
 protected:
-    void SetUp() override { m_folder = kerneltest::UseFreshObjectFolder(); }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    void SetUp() override { m_folder = testsupport::UseObjectFolder(m_objects); }
 
     bool ObjectFileExists(platform::NamedKind kind, const char* name) const
     {
         return std::filesystem::exists(m_folder + "/" + platform::NamedObjectFileName(kind, name));
     }
 
+    testsupport::TempFolder m_objects;
     std::string m_folder;
 };
 

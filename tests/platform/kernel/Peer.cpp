@@ -1,4 +1,4 @@
-#include "Peer.h"
+#include "tests/platform/kernel/Peer.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -10,7 +10,7 @@
 
 extern char** environ;
 
-namespace kerneltest {
+namespace testsupport {
 
 Peer::Peer(const std::vector<std::string>& arguments)
 {
@@ -89,14 +89,10 @@ bool Peer::HasEnded()
     return m_reaped;
 }
 
-std::string UseFreshObjectFolder()
+std::string UseObjectFolder(const TempFolder& folder)
 {
-    char pattern[] = "/tmp/travik-kernel-test-XXXXXX";
-    const char* folder = mkdtemp(pattern);
-    if (!folder)
-        throw std::runtime_error("mkdtemp");
-    setenv("TRAVIK_KERNEL_OBJECTS", folder, 1);
-    return folder;
+    setenv("TRAVIK_KERNEL_OBJECTS", folder.Root().c_str(), 1);
+    return folder.Root();
 }
 
-} // namespace kerneltest
+} // namespace testsupport

@@ -4,11 +4,13 @@
 // and stdout, so a test can wait for its report, let it go, kill it and read
 // its exit code.
 
+#include "tests/support/files/TempFolder.h"
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
-namespace kerneltest {
+namespace testsupport {
 
 class Peer {
 public:
@@ -36,8 +38,8 @@ private:
     int m_status = 0;
 };
 
-// A fresh private folder for named objects, set as TRAVIK_KERNEL_OBJECTS for
-// this process and its children.
-std::string UseFreshObjectFolder();
+// Makes `folder` the private folder for named objects, set as
+// TRAVIK_KERNEL_OBJECTS for this process and its children; its path.
+std::string UseObjectFolder(const TempFolder& folder);
 
-} // namespace kerneltest
+} // namespace testsupport

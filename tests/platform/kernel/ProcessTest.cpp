@@ -6,7 +6,7 @@
 #include "platform/kernel/ShellExecute.h"
 #include "platform/kernel/Wait.h"
 
-#include "Peer.h"
+#include "tests/platform/kernel/Peer.h"
 
 #include <cerrno>
 #include <csignal>
@@ -24,14 +24,11 @@ class Processes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/travik-process-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
+        m_folder = m_scratch.Root();
     }
     void TearDown() override
     {
         platform::SetProgramStartFilterForTesting(nullptr);
-        std::filesystem::remove_all(m_folder);
     }
 
     // The peer program as the system names it: GBK with "\".
@@ -62,6 +59,7 @@ protected:
         return lines;
     }
 
+    testsupport::TempFolder m_scratch;
     std::string m_folder;
 };
 
@@ -192,8 +190,9 @@ TEST_F(Processes, TestsCanFailStarts)
 
 TEST_F(Processes, OpenProcessWaitsForAProcessThatIsNotOurChild)
 {
-    kerneltest::UseFreshObjectFolder();
-    kerneltest::Peer peer({ "hold-event", "holder", "1", "0" });
+    testsupport::TempFolder objects;
+    testsupport::UseObjectFolder(objects);
+    testsupport::Peer peer({ "hold-event", "holder", "1", "0" });
     ASSERT_EQ(peer.ReadLine(), "created");
     HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, static_cast<DWORD>(peer.Id()));
     ASSERT_NE(process, nullptr);

@@ -9,6 +9,7 @@
 #include "platform/window/core/WindowHooks.h"
 #include "platform/window/core/WindowPlacement.h"
 #include "platform/window/dialogs/Dialog.h"
+#include "tests/support/files/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -240,9 +241,8 @@ TEST_F(DialogResources, UnknownIdsAndHandlesFindNothing)
 // The compiler run as the build runs it, on a manifest whose template is bad.
 TEST(ResourceCompiler, ABadTemplateFailsTheBuildNamingFileAndLine)
 {
-    char folderTemplate[] = "/tmp/travik_rc_XXXXXX";
-    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-    std::filesystem::path folder = folderTemplate;
+    testsupport::TempFolder scratch;
+    std::filesystem::path folder = scratch.Root();
     std::ofstream(folder / "bad.dlg") << "DIALOGEX 0, 0, 10, 10\nBEGIN\n    PUSHBUTTON \"x\", 1, 0, 0, 10\nEND\n";
     std::ofstream(folder / "module.manifest") << "# bad\nDIALOG 5 bad.dlg\n";
     std::string manifest = (folder / "module.manifest").string();

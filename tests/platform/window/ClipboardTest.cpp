@@ -1,18 +1,18 @@
 #include "platform/window/dragdrop/Clipboard.h"
 
-#include "TestWindows.h"
 #include "platform/base/CodePage.h"
 #include "platform/gfx/GlobalMemory.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/KernelObject.h"
 #include "platform/kernel/Wait.h"
+#include "tests/platform/window/TestWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <thread>
 
-using namespace testing_windows;
+using namespace testsupport;
 
 namespace {
 

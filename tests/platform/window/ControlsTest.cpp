@@ -1,6 +1,5 @@
 #include "platform/window/controls/CommonControls.h"
 
-#include "TestWindows.h"
 #include "platform/base/Clock.h"
 #include "platform/window/automation/Automation.h"
 #include "platform/window/controls/EditControl.h"
@@ -9,13 +8,14 @@
 #include "platform/window/dialogs/Dialog.h"
 #include "platform/window/input/Input.h"
 #include "platform/window/painting/Painting.h"
+#include "tests/platform/window/TestWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using namespace testing_windows;
+using namespace testsupport;
 namespace automation = platform::window::automation;
 
 namespace {

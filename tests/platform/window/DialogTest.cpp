@@ -1,6 +1,5 @@
 #include "platform/window/dialogs/Dialog.h"
 
-#include "TestWindows.h"
 #include "platform/base/DebugOutput.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/KernelObject.h"
@@ -10,13 +9,14 @@
 #include "platform/window/core/ServingWait.h"
 #include "platform/window/core/WindowPlacement.h"
 #include "platform/window/input/Input.h"
+#include "tests/platform/window/TestWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
-using namespace testing_windows;
+using namespace testsupport;
 using platform::window::DialogItemTemplate;
 using platform::window::DialogTemplate;
 namespace automation = platform::window::automation;

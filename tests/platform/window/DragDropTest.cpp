@@ -1,10 +1,10 @@
 #include "platform/window/dragdrop/DragDrop.h"
 
-#include "TestWindows.h"
 #include "platform/base/CodePage.h"
 #include "platform/gfx/GlobalMemory.h"
 #include "platform/kernel/Thread.h"
 #include "platform/window/dragdrop/Clipboard.h"
+#include "tests/platform/window/TestWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-using namespace testing_windows;
+using namespace testsupport;
 using platform::window::DragSession;
 using platform::window::MakeFileListData;
 using platform::window::MakeTextData;

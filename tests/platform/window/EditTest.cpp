@@ -1,6 +1,5 @@
 #include "platform/window/controls/EditControl.h"
 
-#include "TestWindows.h"
 #include "platform/base/Clock.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/window/automation/Automation.h"
@@ -8,12 +7,13 @@
 #include "platform/window/core/WindowPlacement.h"
 #include "platform/window/input/Input.h"
 #include "platform/window/painting/Painting.h"
+#include "tests/platform/window/TestWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-using namespace testing_windows;
+using namespace testsupport;
 using platform::window::EditBuffer;
 namespace automation = platform::window::automation;
 

@@ -1,18 +1,18 @@
 #include "platform/window/input/Input.h"
 
-#include "TestWindows.h"
 #include "platform/base/Clock.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/window/automation/Automation.h"
 #include "platform/window/controls/Controls.h"
 #include "platform/window/core/WindowPlacement.h"
+#include "tests/platform/window/TestWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-using namespace testing_windows;
+using namespace testsupport;
 namespace automation = platform::window::automation;
 
 namespace {

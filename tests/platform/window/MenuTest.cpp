@@ -1,12 +1,12 @@
 #include "platform/window/menus/Menu.h"
 
-#include "TestWindows.h"
-#include "WatcherScope.h"
 #include "platform/base/CodePage.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/window/automation/Automation.h"
 #include "platform/window/core/WindowPlacement.h"
 #include "platform/window/painting/Painting.h"
+#include "tests/platform/window/TestWindows.h"
+#include "tests/platform/window/WatcherScope.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <functional>
 #include <thread>
 
-using namespace testing_windows;
+using namespace testsupport;
 namespace automation = platform::window::automation;
 using platform::window::DismissMenu;
 using platform::window::MenuItemInfo;
@@ -26,7 +26,7 @@ using platform::window::SetMenuWatcher;
 
 namespace {
 
-using MenuWatcherScope = testing_windows::WatcherScope<platform::window::MenuWatcher, SetMenuWatcher>;
+using MenuWatcherScope = testsupport::WatcherScope<platform::window::MenuWatcher, SetMenuWatcher>;
 
 // The tool panel's item menu for an archive tool without its files: two
 // greyed items without commands, a separator, then bitmap items.

@@ -1,18 +1,18 @@
 #include "platform/window/dialogs/MessageBox.h"
 
-#include "TestWindows.h"
-#include "WatcherScope.h"
 #include "platform/base/CodePage.h"
 #include "platform/window/automation/Automation.h"
 #include "platform/window/core/WindowPlacement.h"
 #include "platform/window/dialogs/Dialog.h"
+#include "tests/platform/window/TestWindows.h"
+#include "tests/platform/window/WatcherScope.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
-using namespace testing_windows;
+using namespace testsupport;
 namespace automation = platform::window::automation;
 using platform::window::AnswerMessageBox;
 using platform::window::MessageBoxButtons;
@@ -24,7 +24,7 @@ namespace {
 
 constexpr UINT kPing = WM_USER + 61;
 
-using BoxWatcherScope = testing_windows::WatcherScope<platform::window::MessageBoxWatcher, SetMessageBoxWatcher>;
+using BoxWatcherScope = testsupport::WatcherScope<platform::window::MessageBoxWatcher, SetMessageBoxWatcher>;
 
 HWND WaitForBox()
 {

@@ -1,15 +1,15 @@
 #include "platform/window/core/Messaging.h"
 
-#include "TestWindows.h"
 #include "platform/window/core/WindowHooks.h"
 #include "platform/window/painting/Painting.h"
+#include "tests/platform/window/TestWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
-using namespace testing_windows;
+using namespace testsupport;
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "platform/window/painting/Painting.h"
 
-#include "TestWindows.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/window/automation/Automation.h"
 #include "platform/window/core/WindowPlacement.h"
+#include "tests/platform/window/TestWindows.h"
 
 #include <gtest/gtest.h>
 
-using namespace testing_windows;
+using namespace testsupport;
 namespace automation = platform::window::automation;
 
 namespace {

@@ -1,10 +1,10 @@
-#include "TestWindows.h"
+#include "tests/platform/window/TestWindows.h"
 
 #include "platform/window/core/WindowHooks.h"
 
 #include <map>
 
-namespace testing_windows {
+namespace testsupport {
 
 namespace {
 
@@ -95,4 +95,4 @@ void Pump()
     }
 }
 
-} // namespace testing_windows
+} // namespace testsupport

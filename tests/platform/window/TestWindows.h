@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-namespace testing_windows {
+namespace testsupport {
 
 using Handler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM, bool& handled)>;
 
@@ -34,4 +34,4 @@ void ClearSeen();
 // Runs the calling thread's queue until nothing is left (no wait).
 void Pump();
 
-} // namespace testing_windows
+} // namespace testsupport

@@ -1,13 +1,13 @@
 #include "platform/window/core/Timers.h"
 
-#include "TestWindows.h"
 #include "platform/base/Clock.h"
+#include "tests/platform/window/TestWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-using namespace testing_windows;
+using namespace testsupport;
 
 namespace {
 

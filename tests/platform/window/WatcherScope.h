@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace testing_windows {
+namespace testsupport {
 
 template <typename Watcher, Watcher (*Set)(Watcher)>
 class WatcherScope {
@@ -16,4 +16,4 @@ public:
     WatcherScope& operator=(const WatcherScope&) = delete;
 };
 
-} // namespace testing_windows
+} // namespace testsupport

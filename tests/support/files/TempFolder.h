@@ -17,6 +17,8 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
+    // The folder's native path, without a trailing "/".
+    const std::string& Root() const { return m_root; }
     // Native path of `relative` ("/" separated UTF-8) inside the folder.
     std::string Native(std::string_view relative = {}) const;
     // The same path as the system writes it: GBK with "\".

@@ -79,10 +79,7 @@ PeerProcess::PeerProcess(std::string name, std::string program)
 {
     if (access(m_program.c_str(), X_OK) != 0)
         throw PeerError("peer " + m_name + " is missing: " + m_program + " is not installed (run scripts/setup)");
-    std::string pattern = (std::filesystem::temp_directory_path() / ("travik-peer-" + m_name + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data()))
-        throw PeerError("peer " + m_name + ": no scratch folder");
-    m_folder = pattern;
+    m_folder = m_scratch.Root();
     // Peers that drop their privileges still write logs and pid files here.
     std::filesystem::permissions(m_folder, std::filesystem::perms::all);
 }
@@ -102,8 +99,6 @@ PeerProcess::~PeerProcess()
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(m_folder, ignored);
 }
 
 std::filesystem::path PeerProcess::WriteConfig(const std::string& fileName, const std::string& text) const

@@ -11,6 +11,8 @@
 // and squid (HTTP proxies with Basic authentication), dante (SOCKS4, 4a and
 // 5 without authentication) and microsocks (SOCKS5 with user and password).
 
+#include "tests/support/files/TempFolder.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -72,6 +74,7 @@ public:
 private:
     std::string m_name;
     std::string m_program;
+    TempFolder m_scratch;
     std::filesystem::path m_folder;
     pid_t m_pid = -1;
 };

@@ -1,4 +1,4 @@
-#include "GridTestSupport.h"
+#include "tests/toolpanel/grid/GridTestSupport.h"
 
 #include "toolpanel/grid/GridItemSettings.h"
 
@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-namespace grid_test {
+namespace testsupport {
 
 void ApplyPanelItemSettings()
 {
@@ -56,23 +56,23 @@ CRect BoxWhere(const CRect& area, const std::function<bool(int x, int y)>& keep)
     return box.IsRectEmpty() ? CRect() : box;
 }
 
-} // namespace grid_test
+} // namespace testsupport
 
-#include "SkinTestCanvas.h"
 #include "tests/platform/window/TestWindows.h"
+#include "tests/skin/SkinTestCanvas.h"
 
 #include "platform/window/automation/Automation.h"
 #include "platform/window/core/WindowPlacement.h"
 #include "platform/window/input/Input.h"
 
-namespace grid_test {
+namespace testsupport {
 
 namespace automation = platform::window::automation;
 
 GridHost::GridHost(SIZE client)
 {
     platform::SetClockForTesting(&m_clock);
-    m_parent = testing_windows::MakeWindow(WS_POPUP | WS_VISIBLE, { 100, 100, 100 + client.cx, 100 + client.cy }, nullptr,
+    m_parent = testsupport::MakeWindow(WS_POPUP | WS_VISIBLE, { 100, 100, 100 + client.cx, 100 + client.cy }, nullptr,
         0, [this](HWND, UINT message, WPARAM wParam, LPARAM lParam, bool& handled) -> LRESULT {
             handled = true;
             switch (message) {
@@ -122,7 +122,7 @@ void GridHost::AddTools(int count, int firstId)
 {
     for (int id = firstId; id < firstId + count; ++id) {
         auto shade = static_cast<std::uint32_t>((id * 0x2F1B37) & 0x7F7F7F);
-        auto icon = skin_test::SolidImage(48, 48, 0xFF303030u + shade);
+        auto icon = testsupport::SolidImage(48, 48, 0xFF303030u + shade);
         m_grid->AddImageItem(icon.get(), CString(""), CString(("\xB9\xA4\xBE\xDF" + std::to_string(id)).c_str()), id, -1);
     }
     Pump();
@@ -199,4 +199,4 @@ POINT GridHost::NameCentre(int index) const
     return { cell.left + 33, cell.top + 74 };
 }
 
-} // namespace grid_test
+} // namespace testsupport

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace grid_test {
+namespace testsupport {
 
 // The item settings the tool panel gives every grid: boxes, mark images,
 // caption colour and the layer table.
@@ -26,7 +26,7 @@ std::uint32_t Blend(std::uint32_t background, std::uint32_t colour, int alpha);
 // none does.
 CRect BoxWhere(const CRect& area, const std::function<bool(int x, int y)>& keep);
 
-} // namespace grid_test
+} // namespace testsupport
 
 #include "toolpanel/grid/ToolGridCtrl.h"
 
@@ -37,7 +37,7 @@ CRect BoxWhere(const CRect& area, const std::function<bool(int x, int y)>& keep)
 #include <string>
 #include <vector>
 
-namespace grid_test {
+namespace testsupport {
 
 // The panel's message numbers.
 constexpr UINT kNotify = 0x46C;
@@ -103,4 +103,4 @@ private:
     std::unique_ptr<CToolGridCtrl> m_grid;
 };
 
-} // namespace grid_test
+} // namespace testsupport

@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         platform::SetClockForTesting(&m_clock);
-        m_top = testing_windows::MakeWindow(WS_POPUP | WS_VISIBLE, { 100, 100, 300, 400 }, nullptr, 0,
+        m_top = testsupport::MakeWindow(WS_POPUP | WS_VISIBLE, { 100, 100, 300, 400 }, nullptr, 0,
             [this](HWND, UINT message, WPARAM wParam, LPARAM, bool& handled) -> LRESULT {
                 handled = message == WM_VSCROLL;
                 if (handled)
@@ -285,8 +285,8 @@ class TipTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_top = testing_windows::MakeWindow(WS_POPUP | WS_VISIBLE, { 100, 100, 400, 300 });
-        m_child = testing_windows::MakeWindow(WS_CHILD | WS_VISIBLE, { 0, 0, 300, 200 }, m_top, 10000);
+        m_top = testsupport::MakeWindow(WS_POPUP | WS_VISIBLE, { 100, 100, 400, 300 });
+        m_child = testsupport::MakeWindow(WS_CHILD | WS_VISIBLE, { 0, 0, 300, 200 }, m_top, 10000);
         ASSERT_TRUE(m_tip.CreateTip(CWnd::FromHandle(m_child)));
         automation::PumpUntilIdle();
     }

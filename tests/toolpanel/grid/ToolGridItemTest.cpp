@@ -1,5 +1,5 @@
-#include "GridTestSupport.h"
-#include "SkinTestCanvas.h"
+#include "tests/skin/SkinTestCanvas.h"
+#include "tests/toolpanel/grid/GridTestSupport.h"
 
 #include "toolpanel/grid/ToolGridItem.h"
 
@@ -9,10 +9,10 @@
 
 namespace {
 
-using grid_test::Blend;
-using grid_test::BoxWhere;
-using grid_test::Near;
-using skin_test::Canvas;
+using testsupport::Blend;
+using testsupport::BoxWhere;
+using testsupport::Near;
+using testsupport::Canvas;
 
 constexpr std::uint32_t kCellBackground = 0xFFEFF6FC;
 constexpr std::uint32_t kIconColour = 0xFF2080C0;
@@ -24,13 +24,13 @@ const CRect kCell(0, 0, 66, 82);
 
 class GridItemTest : public ::testing::Test {
 protected:
-    void SetUp() override { grid_test::ApplyPanelItemSettings(); }
-    void TearDown() override { grid_test::ApplyPanelItemSettings(); }
+    void SetUp() override { testsupport::ApplyPanelItemSettings(); }
+    void TearDown() override { testsupport::ApplyPanelItemSettings(); }
 };
 
 CToolGridItem ItemWithIcon(int size, const char* caption = "", const char* name = "")
 {
-    auto icon = skin_test::SolidImage(size, size, kIconColour);
+    auto icon = testsupport::SolidImage(size, size, kIconColour);
     return CToolGridItem::WithIconImage(icon.get(), CString(caption), CString(name), 7);
 }
 
@@ -85,7 +85,7 @@ TEST_F(GridItemTest, BoxesOfACellFollowTheSettingsOrTheirFallbacks)
         EXPECT_EQ(item.GetProgressRect(kCell), c.progress);
     }
     // Boxes move with their cell.
-    grid_test::ApplyPanelItemSettings();
+    testsupport::ApplyPanelItemSettings();
     EXPECT_EQ(item.GetIconRect(CRect(77, 102, 143, 184)), CRect(80, 105, 140, 165));
 }
 

@@ -1,4 +1,4 @@
-#include "GridTestSupport.h"
+#include "tests/toolpanel/grid/GridTestSupport.h"
 
 #include "toolpanel/grid/GridLayout.h"
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace grid_test;
+using namespace testsupport;
 using toolpanel::grid::FindInsertion;
 using toolpanel::grid::GridLayout;
 

@@ -5,14 +5,14 @@
 // grid's geometry (tested on its own) and the list rules: a move in front
 // of the last drop index found, nothing when that index names no place.
 
-#include "GridTestSupport.h"
+#include "tests/toolpanel/grid/GridTestSupport.h"
 
 #include "toolpanel/grid/GridLayout.h"
 
 #include "platform/base/CodePage.h"
 #include "platform/window/automation/Automation.h"
-#include "platform/window/dragdrop/DragDrop.h"
 #include "platform/window/core/WindowPlacement.h"
+#include "platform/window/dragdrop/DragDrop.h"
 #include "platform/window/input/Input.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@
 
 namespace {
 
-using namespace grid_test;
+using namespace testsupport;
 namespace automation = platform::window::automation;
 
 constexpr SIZE kClient { 300, 250 };

@@ -1,4 +1,4 @@
-#include "GridTestSupport.h"
+#include "tests/toolpanel/grid/GridTestSupport.h"
 
 #include "platform/window/automation/Automation.h"
 #include "platform/window/core/WindowPlacement.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace grid_test;
+using namespace testsupport;
 namespace automation = platform::window::automation;
 
 // Far enough apart that two presses at one spot are not a double click.

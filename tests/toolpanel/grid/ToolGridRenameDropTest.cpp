@@ -1,4 +1,4 @@
-#include "GridTestSupport.h"
+#include "tests/toolpanel/grid/GridTestSupport.h"
 
 #include "net/helpers/ShellLinks.h"
 
@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace grid_test;
+using namespace testsupport;
 namespace automation = platform::window::automation;
 
 HWND EditOf(CToolGridCtrl& grid)
@@ -130,7 +130,7 @@ TEST_F(GridRename, AClickElsewhereInTheGridCommitsOnce)
 TEST_F(GridRename, DeactivatingThePanelCommitsOnce)
 {
     Type("abc");
-    HWND other = testing_windows::MakeWindow(WS_POPUP | WS_VISIBLE, { 600, 100, 700, 200 });
+    HWND other = testsupport::MakeWindow(WS_POPUP | WS_VISIBLE, { 600, 100, 700, 200 });
     SetActiveWindow(other);
     m_host.Pump();
     ASSERT_EQ(m_host.renames.size(), 1u);

@@ -1,4 +1,4 @@
-#include "GridTestSupport.h"
+#include "tests/toolpanel/grid/GridTestSupport.h"
 
 #include "skin/painter/SkinImageLoad.h"
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace grid_test;
+using namespace testsupport;
 namespace automation = platform::window::automation;
 
 constexpr SIZE kPanel { 310, 420 };
