@@ -1,7 +1,8 @@
 #pragma once
 
 // The DC object behind an HDC, and the painter that gives a cairo context
-// onto a DC's pixels. Internal to the graphics area.
+// onto a DC's pixels: for the platform layer's own drawing (the graphics
+// calls and the browser control), never for the system's code.
 
 #include "platform/base/Lock.h"
 #include "platform/gfx/CairoObjects.h"

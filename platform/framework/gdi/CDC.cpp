@@ -2,13 +2,14 @@
 
 #include "platform/framework/core/CWnd.h"
 #include "platform/framework/core/internal/TemporaryObjects.h"
-#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/GdiHandleTable.h"
 
 namespace {
 
 bool DcAlive(HDC dc)
 {
-    return platform::gfx::FindDC(dc) != nullptr;
+    using platform::gfx::GdiKind;
+    return platform::gfx::GdiTable::Instance().Get<platform::gfx::GdiObject>(HandleValue(dc), GdiKind::DeviceContext) != nullptr;
 }
 
 // A wrapper that never deletes the DC it stands for.
