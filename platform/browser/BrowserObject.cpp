@@ -1,5 +1,6 @@
 #include "platform/browser/BrowserObject.h"
 
+#include "platform/base/AsciiCase.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Utf.h"
 #include "platform/browser/PageUrl.h"
@@ -417,9 +418,7 @@ HRESULT BrowserObject::get_HWND(LONG_PTR* window)
 
 void BrowserObject::OnFollowLink(const std::string& url, const std::string& target)
 {
-    std::string lowerTarget = target;
-    for (char& c : lowerTarget)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string lowerTarget = platform::AsciiLowered(target);
     if (url.rfind("javascript:", 0) == 0) {
         Queue({ PageAction::Kind::Script, url.substr(11) });
         return;

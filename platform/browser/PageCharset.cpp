@@ -1,5 +1,6 @@
 #include "platform/browser/PageCharset.h"
 
+#include "platform/base/AsciiCase.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Utf.h"
 
@@ -11,19 +12,6 @@
 namespace platform::browser {
 
 namespace {
-
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string LowerCopy(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        c = Lower(c);
-    return lower;
-}
 
 // The value after "charset=" in `text` (quotes and spaces stripped).
 std::string CharsetAfter(std::string_view lower, size_t at)
@@ -54,14 +42,14 @@ bool IsUtf8Name(std::string_view name)
 
 std::string ContentTypeCharset(std::string_view contentType)
 {
-    const std::string lower = LowerCopy(contentType);
+    const std::string lower = platform::AsciiLowered(contentType);
     const size_t at = lower.find("charset=");
     return at == std::string::npos ? std::string() : CharsetAfter(lower, at);
 }
 
 std::string DeclaredCharset(std::string_view page)
 {
-    const std::string lower = LowerCopy(page.substr(0, 4096));
+    const std::string lower = platform::AsciiLowered(page.substr(0, 4096));
     size_t meta = lower.find("<meta");
     while (meta != std::string::npos) {
         const size_t end = lower.find('>', meta);
@@ -79,7 +67,7 @@ std::string DeclaredCharset(std::string_view page)
 
 bool DecodeCharset(std::string_view bytes, std::string_view charset, std::string& utf8)
 {
-    const std::string name = LowerCopy(charset);
+    const std::string name = platform::AsciiLowered(charset);
     if (IsUtf8Name(name)) {
         utf8 = ValidUtf8(bytes);
         return true;

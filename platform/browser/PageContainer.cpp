@@ -1,5 +1,6 @@
 #include "platform/browser/PageContainer.h"
 
+#include "platform/base/AsciiCase.h"
 #include "platform/browser/PageCharset.h"
 #include "platform/browser/PageUrl.h"
 #include "platform/gfx/FontFaces.h"
@@ -449,11 +450,9 @@ void PageContainer::transform_text(litehtml::tstring& text, litehtml::text_trans
     for (char& c : text) {
         const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         if (transform == litehtml::text_transform_uppercase || (transform == litehtml::text_transform_capitalize && wordStart)) {
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
+            c = platform::AsciiUpper(c);
         } else if (transform == litehtml::text_transform_lowercase) {
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
+            c = platform::AsciiLower(c);
         }
         wordStart = !letter && (c == ' ' || c == '\t' || c == '\n');
         if (letter)

@@ -1,5 +1,6 @@
 #include "platform/browser/PageFetch.h"
 
+#include "platform/base/AsciiCase.h"
 #include "platform/base/Lock.h"
 #include "platform/browser/PageUrl.h"
 #include "platform/kernel/Module.h"
@@ -211,18 +212,6 @@ std::vector<FetchResult> Fetcher::FetchAll(const std::vector<std::string>& urls,
 
 namespace {
 
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
 // The program's file as an address names it: the folder and name as they
 // stand, the ending in any case.
 bool NamesProgram(std::string_view module)
@@ -237,7 +226,7 @@ bool NamesProgram(std::string_view module)
     if (dot == std::string_view::npos || moduleDot == std::string_view::npos)
         return module == program;
     return program.substr(0, dot) == module.substr(0, moduleDot)
-        && EqualsNoCase(program.substr(dot), module.substr(moduleDot));
+        && platform::EqualsIgnoringAsciiCase(program.substr(dot), module.substr(moduleDot));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/browser/PageSource.h"
 
+#include "platform/base/AsciiCase.h"
 #include "platform/browser/PageUrl.h"
 
 #include <gumbo.h>
@@ -15,11 +16,6 @@ namespace {
 struct OutputDeleter {
     void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
 };
-
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // The input up to its `kMaxPageTags`-th tag.
 std::string_view CapTags(std::string_view page, bool& truncated)
@@ -50,7 +46,7 @@ std::string TagName(const GumboElement& element)
         const char c = piece.data[i];
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '/' || c == '>')
             break;
-        name.push_back(Lower(c));
+        name.push_back(platform::AsciiLower(c));
     }
     // A name only of letters, digits and "-" is written; anything else
     // could change the markup's meaning when read again.
@@ -145,9 +141,7 @@ bool IsScriptType(const char* type)
 {
     if (type == nullptr || *type == '\0')
         return true;
-    std::string lower(type);
-    for (char& c : lower)
-        c = Lower(c);
+    const std::string lower = platform::AsciiLowered(type);
     return lower.find("javascript") != std::string::npos || lower.find("ecmascript") != std::string::npos;
 }
 
@@ -273,9 +267,7 @@ private:
             const char* rel = Attribute(element, "rel");
             const char* href = Attribute(element, "href");
             if (rel != nullptr && href != nullptr) {
-                std::string lower(rel);
-                for (char& c : lower)
-                    c = Lower(c);
+                const std::string lower = platform::AsciiLowered(rel);
                 if (lower.find("stylesheet") != std::string::npos)
                     AddOnce(m_page.styleSheets, ResolveUrl(m_base, href));
             }
@@ -324,9 +316,7 @@ std::string Unquote(std::string_view value)
 CssReferences FindCssReferences(std::string_view css, const std::string& baseUrl)
 {
     CssReferences references;
-    std::string lower(css);
-    for (char& c : lower)
-        c = Lower(c);
+    const std::string lower = platform::AsciiLowered(css);
     size_t at = 0;
     while ((at = lower.find("url(", at)) != std::string::npos) {
         const size_t close = lower.find(')', at + 4);

@@ -1,5 +1,7 @@
 #include "platform/browser/PageUrl.h"
 
+#include "platform/base/AsciiCase.h"
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -7,20 +9,6 @@
 namespace platform::browser {
 
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char a = text[i];
-        if (a >= 'A' && a <= 'Z')
-            a = static_cast<char>(a - 'A' + 'a');
-        if (a != prefix[i])
-            return false;
-    }
-    return true;
-}
 
 // "scheme:" with a letter first and two or more characters, as addresses
 // (not drive letters) have.
@@ -57,9 +45,9 @@ std::string Part(CURLU* url, CURLUPart part)
 
 UrlKind KindOf(std::string_view url)
 {
-    if (StartsWithNoCase(url, "http://"))
+    if (platform::StartsWithIgnoringAsciiCase(url, "http://"))
         return UrlKind::Http;
-    if (StartsWithNoCase(url, "res://"))
+    if (platform::StartsWithIgnoringAsciiCase(url, "res://"))
         return UrlKind::Resource;
     return UrlKind::Other;
 }
@@ -117,11 +105,7 @@ bool IsLoopbackHttp(std::string_view address)
         return false;
     if (!Part(url.get(), CURLUPART_USER).empty())
         return false;
-    std::string host = Part(url.get(), CURLUPART_HOST);
-    for (char& c : host) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+    const std::string host = platform::AsciiLowered(Part(url.get(), CURLUPART_HOST));
     return host == "127.0.0.1" || host == "localhost";
 }
 
