@@ -2,6 +2,7 @@
 
 #include "webpanel/WendlowDlg.h"
 
+#include "platform/base/Lock.h"
 #include "platform/browser/WebBrowserInterfaces.h"
 #include "platform/files/ProfileApi.h"
 #include "platform/framework/gdi/CDC.h"
@@ -14,11 +15,10 @@
 #include "webpanel/WendlowLibrary.h"
 
 #include <cstring>
-#include <mutex>
 
 struct CWendlowDlg::SearchMailbox {
-    std::mutex lock;
-    std::vector<CString> results;
+    platform::Lock lock;
+    std::vector<CString> results GUARDED_BY(lock);
 };
 
 namespace {
@@ -279,7 +279,7 @@ void CWendlowDlg::StartSearch()
         if (!url)
             return;
         {
-            std::lock_guard guard(mailbox->lock);
+            platform::LockGuard guard(mailbox->lock);
             mailbox->results.push_back(*url);
         }
         ::PostMessage(window, WM_SEARCH_RESULT, 0, 0);
@@ -290,7 +290,7 @@ LRESULT CWendlowDlg::OnSearchResult(WPARAM, LPARAM)
 {
     CString url;
     {
-        std::lock_guard guard(m_mailbox->lock);
+        platform::LockGuard guard(m_mailbox->lock);
         if (m_mailbox->results.empty())
             return 1;
         url = m_mailbox->results.front();
