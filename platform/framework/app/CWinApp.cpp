@@ -5,6 +5,7 @@
 #include "platform/window/dialogs/Dialog.h"
 #include "platform/window/input/Input.h"
 
+#include "platform/kernel/DefaultBrowser.h"
 #include "platform/kernel/Module.h"
 
 #include <cerrno>
@@ -135,6 +136,8 @@ int AfxWinMain()
             program_invocation_short_name, NativeProgramPath().c_str(), static_cast<unsigned>(MAX_PATH));
         return 1;
     }
+    // A program's addresses go to the desktop's browser.
+    platform::SetShellOpenHandler(platform::OpenInDefaultBrowser);
     if (!app->InitInstance())
         return app->ExitInstance();
     return app->Run();
