@@ -7,10 +7,8 @@
 #include "platform/framework/app/CWinThread.h"
 #include "platform/resources/Resources.h"
 #include "platform/window/core/WindowPlacement.h"
-#include "platform/window/menus/Menu.h"
-#include "platform/framework/gdi/CDC.h"
-#include "platform/framework/menus/CMenu.h"
 #include "platform/framework/dialogs/DataExchange.h"
+#include "skin/controls/DialogIcon.h"
 
 namespace {
 
@@ -77,14 +75,8 @@ BOOL CTravikInfoDlg::OnInitDialog()
     // change and takes the resizable flag from the style.
     CSkinDialog::OnInitDialog();
 
-    CString aboutText;
-    aboutText.LoadString(IDS_ABOUTBOX);
-    if (CMenu* systemMenu = GetSystemMenu(FALSE); systemMenu && !aboutText.IsEmpty()) {
-        systemMenu->AppendMenu(MF_SEPARATOR);
-        systemMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, aboutText);
-    }
-    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    AddAboutItem(*this, IDS_ABOUTBOX);
+    SetDialogIcon(*this, m_hIcon);
     SetWindowText(GBK("Morvane游戏迷你版"));
 
     if (auto* app = static_cast<CTravikInfoApp*>(AfxGetApp()))
@@ -157,17 +149,8 @@ void CTravikInfoDlg::OnSysCommand(UINT id, LPARAM lParam)
 
 void CTravikInfoDlg::OnPaint()
 {
-    if (!IsIconic()) {
+    if (!PaintMinimisedIcon(*this, m_hIcon))
         Default();
-        return;
-    }
-    CPaintDC dc(this);
-    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
-    RECT rect {};
-    GetClientRect(&rect);
-    const int x = (rect.right - rect.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
-    const int y = (rect.bottom - rect.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
-    dc.DrawIcon(x, y, m_hIcon);
 }
 
 HCURSOR CTravikInfoDlg::OnQueryDragIcon()
