@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <csignal>
 #include <fstream>
 #include <thread>
 
@@ -108,6 +109,25 @@ TEST(ParthenProgram, OneSettingOfTheEventClosesEveryWaitingProgramAndAnyLaterOne
     // right after it is shown.
     auto late = program.Start();
     ExpectEnds(*late);
+}
+
+TEST(ParthenProgram, AProgramKilledAtAnyMomentLeavesNothingThatStopsTheNext)
+{
+    AdServices services;
+    ParthenProgram program;
+    program.SetServiceHost(services.Host());
+    // Killed before its window exists, while its page loads, and shown.
+    for (const int delayMs : { 0, 30, 120 }) {
+        SCOPED_TRACE(delayMs);
+        auto killed = program.Start();
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        killed->Process().Kill();
+        EXPECT_EQ(killed->Process().Wait(), std::optional<int>(128 + SIGKILL));
+    }
+    auto next = program.Start();
+    ASSERT_TRUE(next->WaitForPage(services.Url(kAdPath)));
+    program.SetCloseEvent();
+    ExpectEnds(*next);
 }
 
 TEST(ParthenProgram, APageThatFailsShowsTheBuiltInErrorPageAndClosesThreeSecondsLater)
