@@ -3,6 +3,7 @@
 #include "newswindow/InfoSettings.h"
 #include "newswindow/SelfUpgrade.h"
 #include "newswindow/TravikInfoDlg.h"
+#include "platform/framework/browser/OleControlSite.h"
 #include "platform/kernel/CommandLine.h"
 #include "platform/kernel/FileMapping.h"
 #include "platform/kernel/KernelObject.h"
@@ -40,6 +41,8 @@ BOOL CTravikInfoApp::InitInstance()
     INITCOMMONCONTROLSEX controls { 8, kAllWin95ControlClasses };
     InitCommonControlsEx(&controls);
     CWinApp::InitInstance();
+    // The web page is a browser control hosted by the window.
+    AfxEnableControlContainer();
 
     CTravikInfoDlg dialog;
     m_pMainWnd = &dialog;

@@ -26,6 +26,7 @@ constexpr UINT IDB_BACKGROUND = 133;
 constexpr int kWindowWidth = 690;
 constexpr int kWindowHeight = 433;
 constexpr int kCaptionHeight = 25;
+constexpr int kPageHeight = 409;
 
 CToolUpgrade& ProcessToolUpgrade()
 {
@@ -83,6 +84,7 @@ BOOL CTravikInfoDlg::OnInitDialog()
         app->StoreMainWindow(m_hWnd);
     StartToolUpgrade();
     AfxBeginThread(ToolUpgradeThreadProc, this);
+    m_webPage.Create(CWebDLg::IDD, this);
     LayoutMainWindow();
     return TRUE;
 }
@@ -105,6 +107,7 @@ void CTravikInfoDlg::LayoutMainWindow()
     CenterWindow();
     SetCaptionHeight(kCaptionHeight);
     AddPieceFromResource(IDB_BACKGROUND, "PNG", kCaptionHeight, TRUE, CRect(0, 0, 0, 0), 0);
+    m_webPage.SetWindowPos(nullptr, 1, kCaptionHeight, kWindowWidth, kPageHeight, SWP_NOZORDER | SWP_SHOWWINDOW);
     m_btnMinimize.SetImageFromResource(IDB_MINIMIZE, "PNG", 4, TRUE, FALSE, FALSE, 0, -1);
     m_btnClose.SetImageFromResource(IDB_CLOSE, "PNG", 4, TRUE, FALSE, FALSE, 0, -1);
     m_btnTopmost.SetImageFromResource(IDB_TOPMOST, "PNG", 4, TRUE, FALSE, FALSE, 0, -1);

@@ -8,6 +8,7 @@
 // end it. UI-thread class.
 
 #include "newswindow/ToolUpgrade.h"
+#include "newswindow/WebDLg.h"
 #include "skin/controls/SkinButtonEx.h"
 #include "skin/controls/SkinDialog.h"
 
@@ -40,6 +41,7 @@ private:
     void LayoutMainWindow();
 
     HICON m_hIcon = nullptr;
+    CWebDLg m_webPage;
     CSkinButtonEx m_btnMinimize;
     CSkinButtonEx m_btnClose;
     CSkinButtonEx m_btnTopmost;

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Gdi.h"
 #include "platform/window/core/Messaging.h"
+#include "platform/window/core/Window.h"
 #include "platform/window/core/WindowPlacement.h"
 #include "platform/window/input/Input.h"
 #include "skin/controls/ResizeBorder.h"
@@ -73,4 +74,21 @@ void CDialogCommon::ApplyRoundCorners(HWND window)
         return;
     SetWindowRgn(window, CreateRoundCornerRegion(bounds.right - bounds.left, bounds.bottom - bounds.top, m_corners),
         TRUE);
+}
+
+void CDialogCommon::LimitTrackSize(MINMAXINFO* info) const
+{
+    info->ptMaxSize.x = GetSystemMetrics(SM_CXFRAME) + GetSystemMetrics(SM_CXFULLSCREEN);
+    info->ptMaxSize.y
+        = GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION);
+    if (m_nMinTrackWidth > 0 && m_nMinTrackHeight > 0) {
+        info->ptMinTrackSize.x = m_nMinTrackWidth;
+        info->ptMinTrackSize.y = m_nMinTrackHeight;
+    }
+}
+
+void CDialogCommon::OnCaptionDoubleClick(HWND window, int captionHeight, int, int y)
+{
+    if ((GetWindowLong(window, GWL_STYLE) & WS_MAXIMIZEBOX) && captionHeight != 0 && y <= captionHeight)
+        ShowWindow(window, IsZoomed(window) ? SW_RESTORE : SW_SHOWMAXIMIZED);
 }

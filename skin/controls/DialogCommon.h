@@ -6,6 +6,7 @@
 // dialog fills it in its constructor. UI-thread code.
 
 #include "platform/base/WinTypes.h"
+#include "platform/window/core/WindowPlacement.h"
 
 struct CornerDiameters {
     int topLeft = 0;
@@ -32,6 +33,12 @@ public:
     // Sets the window's region from its current size and the corner
     // diameters; with all diameters 0 a plain rectangle. The window owns it.
     void ApplyRoundCorners(HWND window);
+    // WM_GETMINMAXINFO: at most the full screen with a frame and a caption;
+    // the minimum tracking size when both are set.
+    void LimitTrackSize(MINMAXINFO* info) const;
+    // A double click at (x, y) in the top `captionHeight` pixels (0: none)
+    // of a window that may be maximised maximises it, or restores it.
+    static void OnCaptionDoubleClick(HWND window, int captionHeight, int x, int y);
 
     // Used only when both are greater than 0.
     int m_nMinTrackWidth = 0;

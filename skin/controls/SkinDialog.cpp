@@ -107,22 +107,15 @@ void CSkinDialog::OnLButtonDown(UINT flags, CPoint point)
         PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
 }
 
-void CSkinDialog::OnLButtonDblClk(UINT flags, CPoint point)
+void CSkinDialog::OnLButtonDblClk(UINT, CPoint point)
 {
-    if ((GetStyle() & WS_MAXIMIZEBOX) && InCaptionBand(point))
-        ShowWindow(IsZoomed() ? SW_RESTORE : SW_SHOWMAXIMIZED);
+    OnCaptionDoubleClick(m_hWnd, m_nCaptionHeight, point.x, point.y);
     Default();
 }
 
 void CSkinDialog::OnGetMinMaxInfo(MINMAXINFO* info)
 {
-    info->ptMaxSize.x = GetSystemMetrics(SM_CXFRAME) + GetSystemMetrics(SM_CXFULLSCREEN);
-    info->ptMaxSize.y
-        = GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION);
-    if (m_nMinTrackWidth > 0 && m_nMinTrackHeight > 0) {
-        info->ptMinTrackSize.x = m_nMinTrackWidth;
-        info->ptMinTrackSize.y = m_nMinTrackHeight;
-    }
+    LimitTrackSize(info);
     Default();
 }
 

@@ -90,7 +90,9 @@ void HostBrowserControl(HWND control, bool created)
     COleControlSite* site = nullptr;
     {
         platform::resources::ModuleStateScope state(window->ModuleState());
-        site = manager->CreateSite(container);
+        site = window->CreateControlSite(container);
+        if (site == nullptr)
+            site = manager->CreateSite(container);
     }
     if (site == nullptr) {
         if (container->m_sites.empty()) {

@@ -7,9 +7,10 @@
 // (its module state) with a manager whose `CreateSite` a module may
 // override. Every browser control made afterwards as a child of a framework
 // window of that module (from a dialog template or in code) gets a site
-// from the manager: the control asks the site for its host interfaces
-// through the site's interface map, and fires its events through the site
-// into the parent window's event-sink map (EventSinkMap.h).
+// from the window's CreateControlSite, else from the manager: the control
+// asks the site for its host interfaces through the site's interface map,
+// and fires its events through the site into the parent window's
+// event-sink map (EventSinkMap.h).
 //
 // A site's interface map lists the interfaces it adds; a lookup of any
 // other interface goes to the base class's map and ends at the site's own

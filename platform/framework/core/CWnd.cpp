@@ -78,6 +78,11 @@ const EventSinkMap* CWnd::GetEventSinkMap() const
     return GetThisEventSinkMap();
 }
 
+COleControlSite* CWnd::CreateControlSite(COleControlContainer*)
+{
+    return nullptr;
+}
+
 CWnd::CWnd() = default;
 
 CWnd::~CWnd()

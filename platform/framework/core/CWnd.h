@@ -40,6 +40,8 @@ class CMenu;
 namespace platform::framework {
 struct EventSinkMap;
 }
+class COleControlContainer;
+class COleControlSite;
 class CFont;
 class CRgn;
 
@@ -166,6 +168,9 @@ public:
     // The events of hosted controls that the class takes (an event-sink
     // map, EventSinkMap.h); CWnd takes none.
     virtual const platform::framework::EventSinkMap* GetEventSinkMap() const;
+    // The site of a browser control made as a child of this window
+    // (OleControlSite.h); null, as here, lets the module's manager make it.
+    virtual COleControlSite* CreateControlSite(COleControlContainer* container);
     platform::resources::ModuleState* ModuleState() const { return m_moduleState; }
 
 protected:
