@@ -1,11 +1,10 @@
 #include "exitad/AdPages.h"
 
-#include <cstdlib>
+#include "net/helpers/EnvironmentSetting.h"
 
 CString AdPageUrl()
 {
-    const char* host = std::getenv("TRAVIK_PARTHEN_SERVICE_HOST");
-    return CString("http://") + (host && *host ? host : kBuiltInServiceHost) + kAdPagePath;
+    return "http://" + SettingFromEnvironment("TRAVIK_PARTHEN_SERVICE_HOST", kBuiltInServiceHost) + kAdPagePath;
 }
 
 CString ErrorPageUrl(const CString& moduleFolder, const CString& programFileName)

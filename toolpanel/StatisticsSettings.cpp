@@ -1,16 +1,6 @@
 #include "toolpanel/StatisticsSettings.h"
 
-#include <cstdlib>
-
-namespace {
-
-CString SettingFromEnvironment(const char* name, const char* builtIn)
-{
-    const char* value = std::getenv(name);
-    return CString(value && *value ? value : builtIn);
-}
-
-} // namespace
+#include "net/helpers/EnvironmentSetting.h"
 
 const StatisticsSettings& CurrentStatisticsSettings()
 {
