@@ -67,6 +67,14 @@ void CDialogCommon::OnResizeMouseMove(HWND window, int x, int y)
         ShowZoneCursor(zone);
 }
 
+BOOL CDialogCommon::OnResizeHover(HWND window, UINT flags, int x, int y)
+{
+    if (flags != 0 || !m_bResizable)
+        return FALSE;
+    OnResizeMouseMove(window, x, y);
+    return TRUE;
+}
+
 void CDialogCommon::ApplyRoundCorners(HWND window)
 {
     RECT bounds {};

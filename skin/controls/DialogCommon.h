@@ -30,6 +30,10 @@ public:
     void OnResizeButtonDown(HWND window, int x, int y);
     // Shows the sizing cursor of the zone under the point, if any.
     void OnResizeMouseMove(HWND window, int x, int y);
+    // WM_MOUSEMOVE with `flags`: with no button or key down in a resizable
+    // window, the sizing cursor as above (TRUE); otherwise nothing (FALSE),
+    // and the move gets the default handling.
+    BOOL OnResizeHover(HWND window, UINT flags, int x, int y);
     // Sets the window's region from its current size and the corner
     // diameters; with all diameters 0 a plain rectangle. The window owns it.
     void ApplyRoundCorners(HWND window);

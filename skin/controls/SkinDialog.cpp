@@ -128,11 +128,8 @@ void CSkinDialog::OnSize(UINT, int, int)
 
 void CSkinDialog::OnMouseMove(UINT flags, CPoint point)
 {
-    if (flags != 0 || !m_bResizable) {
+    if (!OnResizeHover(m_hWnd, flags, point.x, point.y))
         Default();
-        return;
-    }
-    OnResizeMouseMove(m_hWnd, point.x, point.y);
 }
 
 BOOL CSkinDialog::OnEraseBkgnd(CDC* dc)

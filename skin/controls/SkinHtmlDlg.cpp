@@ -171,11 +171,8 @@ void CSkinHtmlDlg::OnSize(UINT type, int width, int height)
 
 void CSkinHtmlDlg::OnMouseMove(UINT flags, CPoint point)
 {
-    if (flags != 0 || !m_bResizable) {
+    if (!OnResizeHover(m_hWnd, flags, point.x, point.y))
         Default();
-        return;
-    }
-    OnResizeMouseMove(m_hWnd, point.x, point.y);
 }
 
 BOOL CSkinHtmlDlg::OnEraseBkgnd(CDC*)

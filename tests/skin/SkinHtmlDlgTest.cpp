@@ -4,6 +4,7 @@
 // keeps from the page, no context menu, no drops.
 
 #include "skin/controls/SkinHtmlDlg.h"
+#include "tests/skin/SkinTestSupport.h"
 
 #include "platform/browser/BrowserControl.h"
 #include "platform/framework/browser/OleControlSite.h"
@@ -22,22 +23,11 @@
 #include <thread>
 
 namespace automation = platform::window::automation;
+using testsupport::PumpUntil;
 
 namespace {
 
 constexpr UINT kPageDialog = 210;
-
-bool PumpUntil(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        automation::PumpUntilIdle();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
 
 class PageDialog : public CSkinHtmlDlg {
 public:
