@@ -41,7 +41,9 @@ function(travik_test name)
   if(TRAVIK_SANITIZE)
     target_compile_definitions(${name} PRIVATE TRAVIK_SANITIZED_BUILD=1)
   endif()
-  set(properties TIMEOUT 300)
+  # Tests never present on a desktop the developer happens to run them on;
+  # the presenter's own tests start an X server of their own.
+  set(properties TIMEOUT 300 ENVIRONMENT TRAVIK_DISPLAY=headless)
   if(T_LABELS)
     list(APPEND properties LABELS "${T_LABELS}")
   endif()

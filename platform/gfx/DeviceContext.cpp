@@ -61,7 +61,22 @@ DcPainter::~DcPainter()
     if (m_cr) {
         m_cr.reset();
         cairo_surface_flush(m_target->surface->Cairo());
+        AddTargetDamageLocked(*m_target, std::nullopt);
     }
+}
+
+void AddTargetDamageLocked(const DcTarget& target, const std::optional<RECT>& logical)
+{
+    Surface& surface = *target.surface;
+    Region area(RECT { 0, 0, surface.Width(), surface.Height() });
+    if (target.clip)
+        area.Intersect(*target.clip);
+    if (logical) {
+        Region placed(*logical);
+        placed.Offset(target.origin.x, target.origin.y);
+        area.Intersect(placed);
+    }
+    surface.AddDamageLocked(area);
 }
 
 void SetSourceColour(cairo_t* cr, COLORREF colour)

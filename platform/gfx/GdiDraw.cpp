@@ -86,6 +86,7 @@ BOOL Transfer(HDC destHandle, int x, int y, int width, int height, HDC sourceHan
     pattern.reset();
     cr.reset();
     cairo_surface_flush(to.Cairo());
+    AddTargetDamageLocked(*destTarget, RECT { x, y, x + width, y + height });
     return TRUE;
 }
 

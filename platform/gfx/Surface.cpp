@@ -38,6 +38,7 @@ void Surface::Resize(int width, int height)
 {
     width = std::max(width, 1);
     height = std::max(height, 1);
+    platform::LockGuard guard(m_lock);
     if (width == Width() && height == Height())
         return;
     CairoSurface resized(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
@@ -49,6 +50,7 @@ void Surface::Resize(int width, int height)
     }
     cairo_surface_destroy(m_surface);
     m_surface = resized.release();
+    AddDamageLocked(Region(RECT { 0, 0, width, height }));
 }
 
 std::uint32_t Surface::Pixel(int x, int y) const
@@ -72,6 +74,32 @@ void Surface::Fill(std::uint32_t pixel)
         std::fill(row, row + Width(), pixel);
     }
     cairo_surface_mark_dirty(m_surface);
+    AddDamageLocked(Region(RECT { 0, 0, Width(), Height() }));
+}
+
+void Surface::SetDamageListener(std::function<void()> listener)
+{
+    platform::LockGuard guard(m_lock);
+    m_damageListener = std::move(listener);
+    m_damage.Clear();
+}
+
+void Surface::AddDamageLocked(const Region& area)
+{
+    if (!m_damageListener)
+        return;
+    bool wasClean = m_damage.IsEmpty();
+    m_damage.Union(area);
+    m_damage.Intersect(Region(RECT { 0, 0, Width(), Height() }));
+    if (wasClean && !m_damage.IsEmpty())
+        m_damageListener();
+}
+
+Region Surface::TakeDamageLocked()
+{
+    Region taken = std::move(m_damage);
+    m_damage = Region();
+    return taken;
 }
 
 } // namespace platform::gfx

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -29,7 +30,8 @@ public:
 
     int Width() const;
     int Height() const;
-    // Keeps the pixels that still fit; new area is transparent.
+    // Keeps the pixels that still fit; new area is transparent. Takes the
+    // lock.
     void Resize(int width, int height);
 
     platform::Lock& Lock() const RETURN_CAPABILITY(m_lock) { return m_lock; }
@@ -42,6 +44,18 @@ public:
     // Fills every pixel with one premultiplied value. Takes the lock.
     void Fill(std::uint32_t pixel);
 
+    // Damage: the pixels changed since a presenter last took them, so that
+    // it sends only those to the screen. Recorded only while a listener is
+    // set; the listener runs under Lock() when damage arrives on a clean
+    // surface and must only record and wake. Null stops the recording.
+    // Takes the lock.
+    void SetDamageListener(std::function<void()> listener) EXCLUDES(m_lock);
+    // `area` (surface pixels) changed. Drawing through a DC, Fill and
+    // Resize record their own damage.
+    void AddDamageLocked(const Region& area) REQUIRES(m_lock);
+    // The damage so far, leaving none.
+    Region TakeDamageLocked() REQUIRES(m_lock);
+
     // The window behind the surface is gone: DCs onto it draw nothing from
     // now on. Thread-safe.
     void MarkDestroyed() { m_destroyed = true; }
@@ -52,6 +66,8 @@ private:
     mutable platform::Lock m_lock;
     cairo_surface_t* m_surface = nullptr;
     std::atomic<bool> m_destroyed = false;
+    std::function<void()> m_damageListener GUARDED_BY(m_lock);
+    Region m_damage GUARDED_BY(m_lock);
 };
 
 // A DC onto `surface`: logical (0, 0) lies at `origin` (surface pixels) and

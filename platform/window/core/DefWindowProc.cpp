@@ -4,6 +4,7 @@
 #include "platform/window/core/internal/MoveSizeLoop.h"
 #include "platform/window/core/internal/WindowHelpers.h"
 #include "platform/window/core/WindowPlacement.h"
+#include "platform/window/display/Display.h"
 #include "platform/window/input/Input.h"
 #include "platform/window/painting/Painting.h"
 
@@ -181,6 +182,8 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         }
         if (message == WM_SETFONT && LOWORD(lParam))
             InvalidateRect(window, nullptr, TRUE);
+        if (message == WM_SETICON)
+            CurrentDisplay()->WindowChanged(window);
         return reinterpret_cast<LRESULT>(previous);
     }
     case WM_PAINT:

@@ -6,6 +6,7 @@
 #include "platform/window/core/internal/WindowSystem.h"
 #include "platform/window/core/WindowHooks.h"
 #include "platform/window/core/WindowPlacement.h"
+#include "platform/window/display/Display.h"
 #include "platform/window/input/Input.h"
 #include "platform/window/painting/Painting.h"
 
@@ -307,10 +308,12 @@ LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value)
     case GWL_STYLE:
         previous = static_cast<LONG>(record->style);
         record->style = static_cast<DWORD>(value);
+        CurrentDisplay()->WindowChanged(window);
         return previous;
     case GWL_EXSTYLE:
         previous = static_cast<LONG>(record->exStyle);
         record->exStyle = static_cast<DWORD>(value);
+        CurrentDisplay()->WindowChanged(window);
         return previous;
     case GWLP_USERDATA:
         previous = record->userData;
@@ -376,6 +379,7 @@ void StoreWindowText(HWND window, LPCSTR text)
         record.text = text ? text : "";
         return true;
     });
+    CurrentDisplay()->WindowChanged(window);
 }
 
 } // namespace platform::window

@@ -5,6 +5,7 @@
 #include "platform/gfx/GdiHandleTable.h"
 #include "platform/gfx/Surface.h"
 #include "platform/window/core/internal/WindowHelpers.h"
+#include "platform/window/display/Display.h"
 #include "platform/window/input/Input.h"
 #include "platform/window/painting/Painting.h"
 
@@ -47,10 +48,15 @@ void ActivateTopLevel(HWND window)
 
 namespace platform::window {
 
-void SetVirtualScreenForTesting(int width, int height, RECT workArea)
+void SetVirtualScreen(int width, int height, RECT workArea)
 {
     platform::LockGuard guard(ScreenLock());
     Screen() = { width, height, workArea };
+}
+
+void SetVirtualScreenForTesting(int width, int height, RECT workArea)
+{
+    SetVirtualScreen(width, height, workArea);
 }
 
 RECT ScreenRectLocked(WindowSystem& system, const WindowRecord& record)
@@ -299,6 +305,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         changed.flags |= SWP_NOSIZE;
     RefreshDCs(window);
     SendMessage(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&changed));
+    CurrentDisplay()->WindowChanged(window);
     if (show && !(flags & SWP_NOACTIVATE))
         ActivateTopLevel(window);
     return TRUE;
@@ -419,6 +426,8 @@ BOOL BringWindowToTop(HWND window)
 
 int GetSystemMetrics(int index)
 {
+    // A presenter chosen now sets the screen to its own.
+    CurrentDisplay();
     platform::LockGuard guard(ScreenLock());
     const VirtualScreen& screen = Screen();
     switch (index) {
@@ -453,6 +462,7 @@ BOOL SystemParametersInfo(UINT action, UINT, LPVOID value, UINT)
 {
     if (action != SPI_GETWORKAREA || !value)
         return FALSE;
+    CurrentDisplay();
     platform::LockGuard guard(ScreenLock());
     *static_cast<RECT*>(value) = Screen().workArea;
     return TRUE;
@@ -469,6 +479,7 @@ int SetWindowRgn(HWND window, HRGN region, BOOL redraw)
         return 0;
     if (previous && previous != region)
         ReleaseWindowRegion(previous);
+    CurrentDisplay()->WindowChanged(window);
     if (redraw) {
         HWND parent = GetParent(window);
         if (parent && (GetWindowLong(window, GWL_STYLE) & WS_CHILD)) {

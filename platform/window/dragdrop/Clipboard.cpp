@@ -3,7 +3,9 @@
 #include "platform/base/Lock.h"
 #include "platform/gfx/GlobalMemory.h"
 #include "platform/kernel/Thread.h"
+#include "platform/window/display/Display.h"
 
+#include <cstring>
 #include <map>
 
 namespace {
@@ -58,6 +60,8 @@ BOOL EmptyClipboard()
     }
     for (const auto& [format, block] : freed)
         GlobalFree(block);
+    if (freed.count(CF_TEXT))
+        platform::window::CurrentDisplay()->ClipboardChanged();
     return TRUE;
 }
 
@@ -78,6 +82,8 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
     }
     if (replaced)
         GlobalFree(replaced);
+    if (format == CF_TEXT)
+        platform::window::CurrentDisplay()->ClipboardChanged();
     return data;
 }
 
@@ -95,3 +101,23 @@ BOOL IsClipboardFormatAvailable(UINT format)
     platform::LockGuard guard(Store().lock);
     return Store().blocks.count(format) != 0;
 }
+
+namespace platform::window {
+
+std::optional<std::string> ClipboardText()
+{
+    platform::LockGuard guard(Store().lock);
+    auto it = Store().blocks.find(CF_TEXT);
+    if (it == Store().blocks.end())
+        return std::nullopt;
+    const auto* bytes = static_cast<const char*>(GlobalLock(it->second));
+    if (!bytes)
+        return std::nullopt;
+    // Blocks come from outside the layer's control: stop at their end even
+    // without a terminator.
+    std::string text(bytes, strnlen(bytes, GlobalSize(it->second)));
+    GlobalUnlock(it->second);
+    return text;
+}
+
+} // namespace platform::window

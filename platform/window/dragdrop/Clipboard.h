@@ -11,6 +11,9 @@
 
 #include "platform/base/WinTypes.h"
 
+#include <optional>
+#include <string>
+
 constexpr UINT CF_TEXT = 1;
 constexpr UINT CF_HDROP = 15;
 
@@ -26,3 +29,12 @@ HANDLE SetClipboardData(UINT format, HANDLE data);
 // Null when not open on this thread or when nothing of the format is held.
 HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
+
+namespace platform::window {
+
+// The CF_TEXT bytes held now (up to the first NUL), whoever has the
+// clipboard open; none when it holds no text. For a presenter that hands
+// the text to other programs.
+std::optional<std::string> ClipboardText();
+
+} // namespace platform::window

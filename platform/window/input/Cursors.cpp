@@ -4,8 +4,10 @@
 #include "platform/window/input/Input.h"
 
 #include "platform/gfx/GdiHandleTable.h"
+#include "platform/window/display/Display.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -62,9 +64,13 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name)
 
 HCURSOR SetCursor(HCURSOR cursor)
 {
-    platform::LockGuard guard(Cursors().lock);
-    HCURSOR previous = Cursors().cursor;
-    Cursors().cursor = cursor;
+    HCURSOR previous = nullptr;
+    {
+        platform::LockGuard guard(Cursors().lock);
+        previous = std::exchange(Cursors().cursor, cursor);
+    }
+    if (previous != cursor)
+        platform::window::CurrentDisplay()->CursorChanged(cursor);
     return previous;
 }
 

@@ -6,7 +6,9 @@
 
 #include "platform/window/core/internal/WindowHelpers.h"
 #include "platform/window/core/WindowPlacement.h"
+#include "platform/window/display/Display.h"
 
+#include <optional>
 #include <utility>
 
 using namespace platform::window;
@@ -22,6 +24,19 @@ ForegroundState& Foreground()
 {
     static ForegroundState* state = new ForegroundState;
     return *state;
+}
+
+// Makes `window` the foreground window; with `only` set, only when the
+// foreground is `only` now.
+void SetForeground(HWND window, std::optional<HWND> only = std::nullopt)
+{
+    {
+        platform::LockGuard guard(Foreground().lock);
+        if ((only && Foreground().window != *only) || Foreground().window == window)
+            return;
+        Foreground().window = window;
+    }
+    CurrentDisplay()->ForegroundChanged(window);
 }
 
 } // namespace
@@ -51,11 +66,7 @@ void ForgetInputState(HWND window)
             owner = record->owner;
         }
     }
-    {
-        platform::LockGuard guard(Foreground().lock);
-        if (Foreground().window == window)
-            Foreground().window = nullptr;
-    }
+    SetForeground(nullptr, window);
     if (wasActive) {
         SendMessage(window, WM_NCACTIVATE, FALSE, 0);
         SendMessage(window, WM_ACTIVATE, WA_INACTIVE, 0);
@@ -105,12 +116,16 @@ HWND GetFocus()
 
 HWND SetCapture(HWND window)
 {
-    HWND previous = WithWindowRecord(window, HWND {}, [window](WindowSystem& system, WindowRecord& record) REQUIRES(WindowSystemLock()) -> HWND {
+    bool set = false;
+    HWND previous = WithWindowRecord(window, HWND {}, [&](WindowSystem& system, WindowRecord& record) REQUIRES(WindowSystemLock()) -> HWND {
         std::shared_ptr<ThreadQueue> queue = system.CurrentQueueLocked();
         if (record.queue != queue)
             return nullptr;
+        set = true;
         return std::exchange(queue->capture, window);
     });
+    if (set && previous != window)
+        CurrentDisplay()->CaptureChanged(window);
     if (previous && previous != window)
         SendMessage(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
     return previous;
@@ -119,9 +134,11 @@ HWND SetCapture(HWND window)
 BOOL ReleaseCapture()
 {
     HWND previous = WithCurrentQueue([](ThreadQueue& queue) { return std::exchange(queue.capture, nullptr); });
-    // The window hears of it even when it released the capture itself.
-    if (previous)
+    if (previous) {
+        CurrentDisplay()->CaptureChanged(nullptr);
+        // The window hears of it even when it released the capture itself.
         SendMessage(previous, WM_CAPTURECHANGED, 0, 0);
+    }
     return TRUE;
 }
 
@@ -145,10 +162,7 @@ HWND SetActiveWindow(HWND window)
             return previous;
         queue->active = window;
     }
-    {
-        platform::LockGuard guard(Foreground().lock);
-        Foreground().window = window;
-    }
+    SetForeground(window);
     if (previous && IsWindow(previous)) {
         SendMessage(previous, WM_NCACTIVATE, FALSE, 0);
         SendMessage(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(window));
@@ -172,8 +186,7 @@ BOOL SetForegroundWindow(HWND window)
     HWND top = GetAncestor(window, GA_ROOT);
     if (GetWindowThreadProcessId(top, nullptr) == GetWindowThreadProcessId(GetActiveWindow(), nullptr) || !GetActiveWindow())
         SetActiveWindow(top);
-    platform::LockGuard guard(Foreground().lock);
-    Foreground().window = top;
+    SetForeground(top);
     return TRUE;
 }
 

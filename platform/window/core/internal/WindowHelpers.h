@@ -22,6 +22,8 @@ std::vector<HWND> SiblingsInZOrderLocked(WindowSystem& system, HWND parent) REQU
 
 // Asks WM_NCCALCSIZE for the client area of the current window rectangle.
 void RecalculateClientArea(HWND window);
+// The virtual screen's size and work area (a presenter sets its own).
+void SetVirtualScreen(int width, int height, RECT workArea);
 // Deletes a region the window owned.
 void ReleaseWindowRegion(HRGN region);
 // Drops focus, capture and activation that point at `window`, sending

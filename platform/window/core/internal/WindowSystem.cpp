@@ -3,6 +3,7 @@
 #include "platform/base/AsciiCase.h"
 #include "platform/base/Clock.h"
 #include "platform/window/core/internal/WindowHelpers.h"
+#include "platform/window/display/Display.h"
 
 #include "platform/kernel/Thread.h"
 
@@ -111,6 +112,7 @@ void WindowSystem::RemoveWindowLocked(HWND window)
     }
     ReleaseSendsLocked(window);
     DetachDCsLocked(*record);
+    CurrentDisplay()->WindowChanged(window);
 }
 
 std::shared_ptr<const WindowClass> WindowSystem::FindClassLocked(const std::string& name) const
