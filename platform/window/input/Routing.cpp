@@ -279,6 +279,10 @@ namespace platform::window {
 
 std::optional<MSG> RouteInput(const RawInput& input)
 {
+    if (input.task) {
+        input.task();
+        return std::nullopt;
+    }
     UpdateKeyState(input);
     // The pointer is where the input being read put it, as with hardware.
     if (input.message >= WM_MOUSEMOVE && input.message <= WM_MOUSEWHEEL)
@@ -355,7 +359,12 @@ bool InjectInput(const RawInput& raw)
     platform::LockGuard guard(WindowSystemLock());
     std::shared_ptr<ThreadQueue> target;
     bool mouse = input.message >= WM_MOUSEMOVE && input.message <= WM_MOUSEWHEEL && input.message != WM_MOUSEWHEEL;
-    if (mouse) {
+    if (input.task) {
+        WindowRecord* record = system.FindLocked(input.window);
+        if (!record)
+            return false;
+        target = record->queue;
+    } else if (mouse) {
         for (auto& candidate : std::vector<HWND>(system.TopLevelLocked())) {
             WindowRecord* record = system.FindLocked(candidate);
             if (record && record->queue->capture) {

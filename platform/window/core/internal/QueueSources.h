@@ -31,7 +31,8 @@ std::string CharactersOfKey(UINT key, LPARAM lParam);
 
 // Queues raw input for the thread that should route it (the capture
 // owner, else the owner of the top-level window under the point, for keys
-// the active window's thread). False when no window would take it.
+// the active window's thread, for a task the thread of its window). False
+// when no window would take it.
 bool InjectInput(const RawInput& input);
 
 // Serves every send waiting for the calling thread. Called without the lock.

@@ -69,6 +69,11 @@ struct RawInput {
     UINT key = 0;
     // When it was made, for double-click timing.
     std::uint64_t tick = 0;
+    // Work a presenter hands to the thread of `window` (what the user did
+    // to the window through the window manager: activation, a move), run
+    // in its turn with the input; `message` is 0 then.
+    HWND window = nullptr;
+    std::function<void()> task;
 };
 
 // Guarded by WindowSystemLock().

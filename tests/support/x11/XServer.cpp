@@ -1,0 +1,189 @@
+#include "tests/support/x11/XServer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+extern char** environ;
+
+namespace testsupport {
+
+namespace {
+
+constexpr auto kStartLimit = std::chrono::seconds(20);
+constexpr auto kRunLimit = std::chrono::seconds(60);
+
+// The program's full path on PATH, or empty.
+std::string FindProgram(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        std::string folder = folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string candidate = folder + "/" + name;
+        if (!folder.empty() && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return {};
+}
+
+std::string RequireProgram(const std::string& name)
+{
+    std::string program = FindProgram(name);
+    if (program.empty())
+        throw PeerError("X peer " + name + " is missing: install it (run scripts/setup)");
+    return program;
+}
+
+// The environment with DISPLAY set to `display`.
+std::vector<std::string> EnvironmentFor(const std::string& display)
+{
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry; ++entry) {
+        if (std::string_view(*entry).starts_with("DISPLAY="))
+            continue;
+        variables.emplace_back(*entry);
+    }
+    variables.push_back("DISPLAY=" + display);
+    return variables;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (std::string& text : strings)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+} // namespace
+
+XvfbServer::XvfbServer(int width, int height)
+{
+    std::string program = RequireProgram("Xvfb");
+    int ready[2] = { -1, -1 };
+    if (pipe2(ready, O_CLOEXEC) != 0)
+        throw PeerError("Xvfb: no pipe");
+    std::vector<std::string> arguments { program, "-displayfd", "3", "-screen", "0",
+        std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset" };
+    std::vector<char*> argv = Pointers(arguments);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+    int failed = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ready[1]);
+    if (failed != 0) {
+        close(ready[0]);
+        m_pid = -1;
+        throw PeerError("Xvfb could not be started");
+    }
+    // Xvfb writes its display number once it accepts connections.
+    std::string number;
+    auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+    while (number.empty() || number.back() != '\n') {
+        pollfd fd { ready[0], POLLIN, 0 };
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        char byte = 0;
+        if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0 || read(ready[0], &byte, 1) != 1) {
+            close(ready[0]);
+            throw PeerError("Xvfb did not come up");
+        }
+        number.push_back(byte);
+    }
+    close(ready[0]);
+    number.pop_back();
+    m_name = ":" + number;
+}
+
+XvfbServer::~XvfbServer()
+{
+    if (m_pid <= 0)
+        return;
+    kill(m_pid, SIGTERM);
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+}
+
+XProgramRun RunXProgram(const std::string& display, const std::vector<std::string>& arguments,
+    const std::function<void()>& whileWaiting, const std::filesystem::path& outputFile)
+{
+    std::string program = RequireProgram(arguments.at(0));
+    std::vector<std::string> argumentCopies = arguments;
+    std::vector<char*> argv = Pointers(argumentCopies);
+    std::vector<std::string> environment = EnvironmentFor(display);
+    std::vector<char*> envp = Pointers(environment);
+    std::filesystem::path output = outputFile;
+    bool captured = output.empty();
+    if (captured)
+        output = std::filesystem::temp_directory_path() / ("travik-x-output-" + std::to_string(getpid()));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0)
+        throw PeerError("X peer " + arguments[0] + " could not be started");
+    XProgramRun run;
+    auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            throw PeerError("X peer " + arguments[0] + " did not end");
+        }
+        if (whileWaiting)
+            whileWaiting();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (captured) {
+        std::ifstream in(output);
+        run.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::filesystem::remove(output);
+    }
+    return run;
+}
+
+platform::gfx::DecodedImage XScreenshot(const std::string& display, const std::filesystem::path& pngPath)
+{
+    std::filesystem::path dump = pngPath;
+    dump.replace_extension(".xwd");
+    std::filesystem::path portable = pngPath;
+    portable.replace_extension(".ppm");
+    if (RunXProgram(display, { "xwd", "-root", "-silent", "-out", dump.string() }).exitCode != 0
+        || RunXProgram(display, { "xwdtopnm", dump.string() }, {}, portable).exitCode != 0
+        || RunXProgram(display, { "pnmtopng", portable.string() }, {}, pngPath).exitCode != 0)
+        throw PeerError("xwd, xwdtopnm or pnmtopng failed");
+    std::filesystem::remove(dump);
+    std::filesystem::remove(portable);
+    std::ifstream in(pngPath, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    platform::gfx::DecodedImage image;
+    if (platform::gfx::DecodeImage(bytes, image) != platform::gfx::DecodeStatus::Ok)
+        throw PeerError("the X screenshot did not decode");
+    return image;
+}
+
+} // namespace testsupport

@@ -1,0 +1,54 @@
+#pragma once
+
+// An X server of the test's own (Xvfb from Debian) and the X programs tests
+// drive it with (xdotool, xwd, netpbm's converters, xclip). A missing
+// program throws `PeerError` naming it and what to do, so the test fails
+// clearly.
+
+#include "platform/gfx/ImageDecoder.h"
+#include "tests/support/peers/Peers.h"
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Xvfb on a display number it picks itself, 24-bit colour, no TCP; stopped
+// (and its socket gone) with the object.
+class XvfbServer {
+public:
+    explicit XvfbServer(int width = 1280, int height = 800);
+    ~XvfbServer();
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    // ":<number>", for DISPLAY.
+    const std::string& Name() const { return m_name; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_name;
+};
+
+struct XProgramRun {
+    int exitCode = -1;
+    // What the program wrote to its standard output.
+    std::string output;
+};
+
+// Runs `arguments` (the program first, found on PATH) against `display`
+// and waits for its end, calling `whileWaiting` in between (a test pumps
+// its window thread there, so that the input the program makes is taken).
+// Standard output is kept, or written to `outputFile` when one is given.
+XProgramRun RunXProgram(const std::string& display, const std::vector<std::string>& arguments,
+    const std::function<void()>& whileWaiting = {}, const std::filesystem::path& outputFile = {});
+
+// The whole X screen as the server holds it: xwd's dump, converted to PNG
+// at `pngPath` (xwdtopnm, pnmtopng) and decoded.
+platform::gfx::DecodedImage XScreenshot(const std::string& display, const std::filesystem::path& pngPath);
+
+} // namespace testsupport
