@@ -59,12 +59,18 @@ std::shared_ptr<Display> ChooseDisplay()
 {
     const char* setting = std::getenv("TRAVIK_DISPLAY");
     const char* displayName = std::getenv("DISPLAY");
-    if (setting && std::strcmp(setting, "headless") == 0)
+    if (setting && std::strcmp(setting, "headless") == 0) {
+        DebugPrintf("display: headless, as TRAVIK_DISPLAY asks\n");
         return std::make_shared<HeadlessDisplay>();
-    if (!displayName || !*displayName)
+    }
+    if (!displayName || !*displayName) {
+        DebugPrintf("display: headless, DISPLAY is not set\n");
         return std::make_shared<HeadlessDisplay>();
-    if (std::shared_ptr<Display> presenter = LoadX11Presenter(displayName))
+    }
+    if (std::shared_ptr<Display> presenter = LoadX11Presenter(displayName)) {
+        DebugPrintf("display: the X11 presenter on \"%s\"\n", displayName);
         return presenter;
+    }
     return std::make_shared<HeadlessDisplay>();
 }
 

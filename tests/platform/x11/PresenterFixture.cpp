@@ -62,7 +62,7 @@ void PresenterTest::Xdotool(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> command { "xdotool" };
     command.insert(command.end(), arguments.begin(), arguments.end());
-    testsupport::XProgramRun run = testsupport::RunXProgram(DisplayName(), command, [] { automation::PumpUntilIdle(); });
+    testsupport::XProgramRun run = testsupport::RunXProgram(DisplayName(), command, { .whileWaiting = [] { automation::PumpUntilIdle(); } });
     ASSERT_EQ(run.exitCode, 0) << "xdotool failed";
     Present();
 }

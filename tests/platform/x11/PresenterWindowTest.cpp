@@ -110,3 +110,29 @@ TEST_F(PresenterTest, ChangesOfTheWindowReachItsXWindow)
     EXPECT_FALSE(X().GeometryOf(shown)) << "the X window goes with the window";
     DestroyIcon(icon);
 }
+
+TEST_F(PresenterTest, TipsAreUnmanagedPopupsAndOwnedWindowsNameTheirOwner)
+{
+    PresentedDialog dialog;
+    ASSERT_TRUE(dialog.Open());
+    WNDCLASS windowClass {};
+    windowClass.lpfnWndProc = DefWindowProc;
+    windowClass.lpszClassName = "PresenterTestPopup";
+    RegisterClass(&windowClass);
+    HWND tip = CreateWindowEx(0, "PresenterTestPopup", "", WS_POPUP, 130, 130, 80, 20, dialog, nullptr, nullptr, nullptr);
+    HWND owned = CreateWindowEx(0, "PresenterTestPopup", "owned", WS_POPUP | WS_CAPTION, 400, 300, 120, 80, dialog, nullptr,
+        nullptr, nullptr);
+    ShowWindow(tip, SW_SHOWNOACTIVATE);
+    ShowWindow(owned, SW_SHOW);
+    Present();
+
+    std::optional<testsupport::XClient::Geometry> tipGeometry = X().GeometryOf(XWindowOf(tip));
+    ASSERT_TRUE(tipGeometry);
+    EXPECT_TRUE(tipGeometry->overrideRedirect) << "the manager never places or focuses a tip";
+    EXPECT_TRUE(tipGeometry->viewable);
+    EXPECT_FALSE(X().GeometryOf(XWindowOf(owned))->overrideRedirect);
+    EXPECT_EQ(X().CardinalsProperty(XWindowOf(owned), "WM_TRANSIENT_FOR"), std::vector<std::uint32_t> { XWindowOf(dialog) });
+    EXPECT_EQ(X().AtomNamesProperty(XWindowOf(owned), "_NET_WM_WINDOW_TYPE"), std::vector<std::string> { "_NET_WM_WINDOW_TYPE_DIALOG" });
+    DestroyWindow(tip);
+    DestroyWindow(owned);
+}

@@ -25,6 +25,8 @@ constexpr auto kRunLimit = std::chrono::seconds(60);
 // The program's full path on PATH, or empty.
 std::string FindProgram(const std::string& name)
 {
+    if (name.find('/') != std::string::npos)
+        return access(name.c_str(), X_OK) == 0 ? name : std::string();
     const char* path = std::getenv("PATH");
     std::string folders = path ? path : "/usr/bin:/bin";
     size_t start = 0;
@@ -49,17 +51,35 @@ std::string RequireProgram(const std::string& name)
     return program;
 }
 
-// The environment with DISPLAY set to `display`.
-std::vector<std::string> EnvironmentFor(const std::string& display)
+std::string NameOf(const std::string& entry)
+{
+    return entry.substr(0, entry.find('='));
+}
+
+// The environment with DISPLAY set to `display`, then the changes applied
+// in their order.
+std::vector<std::string> EnvironmentFor(const std::string& display, const std::vector<std::string>& changes)
 {
     std::vector<std::string> variables;
-    for (char** entry = environ; *entry; ++entry) {
-        if (std::string_view(*entry).starts_with("DISPLAY="))
-            continue;
+    for (char** entry = environ; *entry; ++entry)
         variables.emplace_back(*entry);
+    std::vector<std::string> all { "DISPLAY=" + display };
+    all.insert(all.end(), changes.begin(), changes.end());
+    for (const std::string& change : all) {
+        std::string name = NameOf(change);
+        std::erase_if(variables, [&](const std::string& variable) { return NameOf(variable) == name; });
+        if (change.find('=') != std::string::npos)
+            variables.push_back(change);
     }
-    variables.push_back("DISPLAY=" + display);
     return variables;
+}
+
+std::string ReadAndRemove(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    return text;
 }
 
 std::vector<char*> Pointers(std::vector<std::string>& strings)
@@ -123,28 +143,26 @@ XvfbServer::~XvfbServer()
     waitpid(m_pid, &status, 0);
 }
 
-XProgramRun RunXProgram(const std::string& display, const std::vector<std::string>& arguments,
-    const std::function<void()>& whileWaiting, const std::filesystem::path& outputFile)
+XProgramRun RunXProgram(const std::string& display, const std::vector<std::string>& arguments, const XProgramOptions& options)
 {
     std::string program = RequireProgram(arguments.at(0));
     std::vector<std::string> argumentCopies = arguments;
     std::vector<char*> argv = Pointers(argumentCopies);
-    std::vector<std::string> environment = EnvironmentFor(display);
+    std::vector<std::string> environment = EnvironmentFor(display, options.environment);
     std::vector<char*> envp = Pointers(environment);
-    std::filesystem::path output = outputFile;
-    bool captured = output.empty();
-    if (captured)
-        output = std::filesystem::temp_directory_path() / ("travik-x-output-" + std::to_string(getpid()));
+    std::string scratch = (std::filesystem::temp_directory_path() / ("travik-x-run-" + std::to_string(getpid()))).string();
+    std::filesystem::path output = options.outputFile.empty() ? std::filesystem::path(scratch + ".out") : options.outputFile;
+    std::filesystem::path errors = scratch + ".err";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
     int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0)
         throw PeerError("X peer " + arguments[0] + " could not be started");
-    XProgramRun run;
     auto deadline = std::chrono::steady_clock::now() + kRunLimit;
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
@@ -153,16 +171,15 @@ XProgramRun RunXProgram(const std::string& display, const std::vector<std::strin
             waitpid(pid, &status, 0);
             throw PeerError("X peer " + arguments[0] + " did not end");
         }
-        if (whileWaiting)
-            whileWaiting();
+        if (options.whileWaiting)
+            options.whileWaiting();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    XProgramRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (captured) {
-        std::ifstream in(output);
-        run.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        std::filesystem::remove(output);
-    }
+    if (options.outputFile.empty())
+        run.output = ReadAndRemove(output);
+    run.errors = ReadAndRemove(errors);
     return run;
 }
 
@@ -173,8 +190,8 @@ platform::gfx::DecodedImage XScreenshot(const std::string& display, const std::f
     std::filesystem::path portable = pngPath;
     portable.replace_extension(".ppm");
     if (RunXProgram(display, { "xwd", "-root", "-silent", "-out", dump.string() }).exitCode != 0
-        || RunXProgram(display, { "xwdtopnm", dump.string() }, {}, portable).exitCode != 0
-        || RunXProgram(display, { "pnmtopng", portable.string() }, {}, pngPath).exitCode != 0)
+        || RunXProgram(display, { "xwdtopnm", dump.string() }, { .outputFile = portable }).exitCode != 0
+        || RunXProgram(display, { "pnmtopng", portable.string() }, { .outputFile = pngPath }).exitCode != 0)
         throw PeerError("xwd, xwdtopnm or pnmtopng failed");
     std::filesystem::remove(dump);
     std::filesystem::remove(portable);

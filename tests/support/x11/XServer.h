@@ -36,16 +36,26 @@ private:
 
 struct XProgramRun {
     int exitCode = -1;
-    // What the program wrote to its standard output.
+    // What the program wrote to its standard output and standard error.
     std::string output;
+    std::string errors;
 };
 
-// Runs `arguments` (the program first, found on PATH) against `display`
-// and waits for its end, calling `whileWaiting` in between (a test pumps
-// its window thread there, so that the input the program makes is taken).
-// Standard output is kept, or written to `outputFile` when one is given.
+struct XProgramOptions {
+    // Called while the program runs (a test pumps its window thread there,
+    // so that the input the program makes is taken).
+    std::function<void()> whileWaiting;
+    // Standard output goes here instead of into `output`.
+    std::filesystem::path outputFile;
+    // "NAME=value" entries to set, "NAME" alone to remove; DISPLAY is set
+    // to the display unless removed here.
+    std::vector<std::string> environment;
+};
+
+// Runs `arguments` (the program first: a path, or a name found on PATH)
+// against `display` and waits for its end.
 XProgramRun RunXProgram(const std::string& display, const std::vector<std::string>& arguments,
-    const std::function<void()>& whileWaiting = {}, const std::filesystem::path& outputFile = {});
+    const XProgramOptions& options = {});
 
 // The whole X screen as the server holds it: xwd's dump, converted to PNG
 // at `pngPath` (xwdtopnm, pnmtopng) and decoded.

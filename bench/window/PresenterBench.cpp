@@ -1,0 +1,199 @@
+// What the X11 presenter adds to pointer input over a painted grid: 1,000
+// pointer moves across the tool grid (60 tools, hover marks repainting as
+// the pointer crosses the cells), one at a time, each taken to its end
+// (routed, painted, and with the presenter, sent to the screen). Headless,
+// the moves are injected; with the presenter they come from the X server
+// (XTEST through an Xvfb of the benchmark's own), as a user's do. Both
+// sides run the same scene in one process and must end on the same pixels.
+// Target: the presenter side costs at most 1.3 times the headless one.
+// The idle run measures the process's CPU over a second with the presenter
+// showing the grid and nothing happening: it should be near zero.
+
+#include "GridTestSupport.h"
+
+#include "platform/window/automation/Automation.h"
+#include "platform/window/core/Messaging.h"
+#include "platform/window/display/Display.h"
+#include "platform/window/input/Input.h"
+#include "platform/window/x11/Presenter.h"
+#include "tests/support/x11/XClient.h"
+#include "tests/support/x11/XServer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace automation = platform::window::automation;
+using platform::window::x11::Presenter;
+
+constexpr int kMoves = 1000;
+constexpr SIZE kGrid { 600, 400 };
+
+testsupport::XvfbServer* g_server = nullptr;
+
+double CpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// A zig-zag across the grid in small steps, so the pointer crosses cells
+// and names but mostly stays within one.
+std::vector<POINT> Path(const grid_test::GridHost& host)
+{
+    std::vector<POINT> points;
+    for (int i = 0; i < kMoves; ++i) {
+        int row = (i / 100) % 4;
+        int step = i % 100;
+        int x = 10 + (row % 2 == 0 ? step : 99 - step) * 5;
+        points.push_back(host.Screen({ x, 30 + row * 90 + (step % 7) }));
+    }
+    return points;
+}
+
+std::uint64_t PixelSum(const grid_test::GridHost& host)
+{
+    std::uint64_t sum = 0;
+    for (int y = 0; y < kGrid.cy; y += 3) {
+        for (int x = 0; x < kGrid.cx; x += 3)
+            sum = sum * 31 + automation::PixelAt(host.parent(), { x, y });
+    }
+    return sum;
+}
+
+void PresentAll(Presenter* presenter)
+{
+    do {
+        automation::PumpUntilIdle();
+        if (!presenter)
+            return;
+        std::uint64_t ticket = presenter->RequestFlushForTesting();
+        while (!presenter->IsFlushedForTesting(ticket)) {
+            automation::PumpUntilIdle();
+            std::this_thread::yield();
+        }
+    } while (automation::PumpUntilIdle() > 0);
+}
+
+// Waits in the message loop, as a program does, until the pointer is at
+// `point`.
+void TakeInputUntilAt(POINT point)
+{
+    MSG msg {};
+    POINT now {};
+    while (GetCursorPos(&now) && (now.x != point.x || now.y != point.y)) {
+        if (!GetMessage(&msg, nullptr, 0, 0))
+            return;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    automation::PumpUntilIdle();
+}
+
+struct Outcome {
+    std::uint64_t pixels = 0;
+    double seconds = 0;
+    bool done = false;
+};
+Outcome g_headless;
+
+void PointerOverGrid(benchmark::State& state, bool presented)
+{
+    std::shared_ptr<Presenter> presenter;
+    std::unique_ptr<testsupport::XClient> client;
+    if (presented) {
+        presenter = Presenter::Create(g_server->Name().c_str());
+        client = std::make_unique<testsupport::XClient>(g_server->Name());
+        platform::window::SetDisplayForTesting(presenter);
+    }
+    {
+        grid_test::GridHost host(kGrid);
+        host.AddTools(60);
+        std::vector<POINT> path = Path(host);
+        PresentAll(presenter.get());
+        double cpu = 0;
+        double wall = 0;
+        POINT start = host.Screen({ 2, 2 });
+        for (auto _ : state) {
+            if (client)
+                client->MovePointer(start.x, start.y);
+            else
+                automation::MoveMouse(start);
+            TakeInputUntilAt(start);
+            PresentAll(presenter.get());
+            double started = CpuSeconds();
+            auto startedWall = std::chrono::steady_clock::now();
+            for (const POINT& point : path) {
+                if (client)
+                    client->MovePointer(point.x, point.y);
+                else
+                    automation::MoveMouse(point);
+                TakeInputUntilAt(point);
+            }
+            PresentAll(presenter.get());
+            cpu += CpuSeconds() - started;
+            wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - startedWall).count();
+        }
+        auto iterations = static_cast<double>(state.iterations());
+        state.counters["cpu_ms_per_1000"] = benchmark::Counter(cpu * 1000 / iterations);
+        Outcome outcome { PixelSum(host), wall / iterations, true };
+        if (!presented) {
+            g_headless = outcome;
+        } else if (g_headless.done) {
+            if (g_headless.pixels != outcome.pixels)
+                state.SkipWithError("the presented grid ended on other pixels than the headless one");
+            state.counters["times_headless"] = benchmark::Counter(outcome.seconds / g_headless.seconds);
+        }
+    }
+    platform::window::SetDisplayForTesting(nullptr);
+}
+
+void PointerOverGridHeadless(benchmark::State& state)
+{
+    PointerOverGrid(state, false);
+}
+BENCHMARK(PointerOverGridHeadless)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void PointerOverGridPresented(benchmark::State& state)
+{
+    PointerOverGrid(state, true);
+}
+BENCHMARK(PointerOverGridPresented)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void IdleWhilePresenting(benchmark::State& state)
+{
+    std::shared_ptr<Presenter> presenter = Presenter::Create(g_server->Name().c_str());
+    platform::window::SetDisplayForTesting(presenter);
+    {
+        grid_test::GridHost host(kGrid);
+        host.AddTools(60);
+        PresentAll(presenter.get());
+        for (auto _ : state) {
+            double started = CpuSeconds();
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            state.counters["idle_cpu_percent"] = benchmark::Counter((CpuSeconds() - started) * 100);
+        }
+    }
+    platform::window::SetDisplayForTesting(nullptr);
+}
+BENCHMARK(IdleWhilePresenting)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    testsupport::XvfbServer server;
+    g_server = &server;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_server = nullptr;
+    return 0;
+}
