@@ -329,7 +329,11 @@ std::string CharactersOfKey(UINT key, LPARAM lParam)
             return { static_cast<char>(code >> 8), static_cast<char>(code & 0xFF) };
         return code ? std::string(1, static_cast<char>(code)) : std::string();
     }
-    bool shift = KeyDown(VK_SHIFT);
+    return TextOfKey(key, KeyDown(VK_SHIFT));
+}
+
+std::string TextOfKey(UINT key, bool shift)
+{
     if (key >= 'A' && key <= 'Z')
         return std::string(1, shift ? static_cast<char>(key) : platform::AsciiLower(static_cast<char>(key)));
     if (key >= '0' && key <= '9' && !shift)

@@ -2,6 +2,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/window/core/WindowMessages.h"
+#include "platform/window/core/internal/QueueSources.h"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -45,29 +46,6 @@ constexpr KeysymKey kKeys[] = {
     { XKB_KEY_Meta_R, VK_MENU },
 };
 
-// The text TranslateMessage makes of the key, as the layer's keyboard does.
-std::string LayerTextOf(UINT key, bool shift)
-{
-    if (key >= 'A' && key <= 'Z')
-        return std::string(1, static_cast<char>(shift ? key : key - 'A' + 'a'));
-    if (key >= '0' && key <= '9')
-        return shift ? std::string() : std::string(1, static_cast<char>(key));
-    switch (key) {
-    case VK_SPACE:
-        return " ";
-    case VK_RETURN:
-        return "\r";
-    case VK_BACK:
-        return "\b";
-    case VK_TAB:
-        return "\t";
-    case VK_ESCAPE:
-        return "\x1b";
-    default:
-        return {};
-    }
-}
-
 bool IsControlText(std::string_view text)
 {
     return text.size() == 1 && (static_cast<unsigned char>(text[0]) < 0x20 || text[0] == 0x7F);
@@ -93,7 +71,7 @@ UINT VirtualKeyOf(std::uint32_t keysym)
 std::vector<KeyStroke> StrokesOfPress(UINT virtualKey, std::string_view utf8Text, KeyModifiers modifiers)
 {
     bool keyOnly = modifiers.command || utf8Text.empty() || IsControlText(utf8Text)
-        || LayerTextOf(virtualKey, modifiers.shift) == utf8Text;
+        || TextOfKey(virtualKey, modifiers.shift) == utf8Text;
     if (keyOnly)
         return virtualKey ? std::vector<KeyStroke> { { virtualKey, 0 } } : std::vector<KeyStroke> {};
     std::vector<KeyStroke> strokes;

@@ -360,16 +360,16 @@ Presenter::Presenter(std::unique_ptr<Connection> connection)
     m_session = std::make_unique<Session>(*this, std::move(connection));
     m_sharedMemory = m_session->x->HasShm();
     // Read before taking the lock: the window system calls in with its own
-    // locks held, so this lock is always the inner one.
+    // locks held, so this lock is always the inner one. The windows that
+    // exist already are read by the thread: the display may be chosen
+    // while the window system's lock is held.
     HWND foreground = GetForegroundWindow();
     HCURSOR cursor = GetCursor();
-    std::vector<HWND> windows = TopLevelWindowsBottomFirst();
     {
         platform::LockGuard guard(m_lock);
         m_foregroundChanged = m_cursorChanged = m_clipboardChanged = true;
         m_foreground = foreground;
         m_cursor = cursor;
-        m_changed.insert(windows.begin(), windows.end());
     }
     m_thread = std::thread([this] { Run(); });
 }
@@ -476,6 +476,11 @@ void Presenter::Run()
 {
     Session& session = *m_session;
     xcb_connection_t* connection = session.x->get();
+    {
+        std::vector<HWND> windows = TopLevelWindowsBottomFirst();
+        platform::LockGuard guard(m_lock);
+        m_changed.insert(windows.begin(), windows.end());
+    }
     // A flush ticket waits for one round trip and the work after it.
     std::uint64_t flushAfterRoundTrip = 0;
     bool more = true;

@@ -1,5 +1,6 @@
 #include "platform/window/x11/UriList.h"
 
+#include "platform/base/AsciiCase.h"
 #include "platform/base/HexDigit.h"
 
 #include <optional>
@@ -9,18 +10,6 @@ namespace platform::window::x11 {
 namespace {
 
 constexpr std::string_view kScheme = "file://";
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 std::optional<std::string> PercentDecoded(std::string_view text)
 {
@@ -45,14 +34,15 @@ std::optional<std::string> PercentDecoded(std::string_view text)
 
 std::optional<std::string> PathOfUri(std::string_view uri, std::string_view hostName)
 {
-    if (uri.size() < kScheme.size() || !EqualsIgnoringCase(uri.substr(0, kScheme.size()), kScheme))
+    if (!platform::StartsWithIgnoringAsciiCase(uri, kScheme))
         return std::nullopt;
     std::string_view rest = uri.substr(kScheme.size());
     size_t slash = rest.find('/');
     if (slash == std::string_view::npos)
         return std::nullopt;
     std::string_view host = rest.substr(0, slash);
-    bool here = host.empty() || EqualsIgnoringCase(host, "localhost") || (!hostName.empty() && EqualsIgnoringCase(host, hostName));
+    bool here = host.empty() || platform::EqualsIgnoringAsciiCase(host, "localhost")
+        || (!hostName.empty() && platform::EqualsIgnoringAsciiCase(host, hostName));
     if (!here)
         return std::nullopt;
     std::string_view path = rest.substr(slash);

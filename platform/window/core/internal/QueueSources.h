@@ -28,6 +28,9 @@ std::optional<MSG> RouteInput(const RawInput& input);
 
 // The bytes TranslateMessage makes WM_CHARs of, for a key-down.
 std::string CharactersOfKey(UINT key, LPARAM lParam);
+// What a key other than VK_PACKET types with Shift up or down (Ctrl and
+// Alt aside): the layer's keyboard layout.
+std::string TextOfKey(UINT key, bool shift);
 
 // Queues raw input for the thread that should route it (the capture
 // owner, else the owner of the top-level window under the point, for keys
