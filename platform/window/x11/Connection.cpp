@@ -123,6 +123,7 @@ std::unique_ptr<Connection> Connection::Open(const char* displayName, std::strin
         std::free(version);
     }
     connection->m_maxRequestBytes = xcb_get_maximum_request_length(raw) * 4;
+    connection->FollowRoot(connection->Get(Atom::NetSupportingWmCheck));
     return connection;
 }
 
@@ -131,10 +132,12 @@ Connection::~Connection()
     xcb_disconnect(m_connection);
 }
 
-bool Connection::WindowManagerRuns() const
+void Connection::FollowRoot(xcb_atom_t property)
 {
-    std::optional<std::vector<std::uint8_t>> check = GetProperty(Root(), Get(Atom::NetSupportingWmCheck), XCB_ATOM_WINDOW, 4);
-    return check && check->size() == 4;
+    if (property != Get(Atom::NetSupportingWmCheck))
+        return;
+    std::optional<std::vector<std::uint8_t>> check = GetProperty(Root(), property, XCB_ATOM_WINDOW, 4);
+    m_windowManager = check && check->size() == 4;
 }
 
 std::optional<std::array<int, 4>> Connection::WorkArea() const

@@ -78,8 +78,12 @@ public:
     std::uint8_t ShmFirstEvent() const { return m_shmFirstEvent; }
     std::uint32_t MaxRequestBytes() const { return m_maxRequestBytes; }
 
-    // An EWMH window manager runs (it names its check window on the root).
-    bool WindowManagerRuns() const;
+    // An EWMH window manager runs (it names its check window on the root),
+    // as last looked at: at the start and whenever the root's check
+    // property changes (FollowRoot).
+    bool WindowManagerRuns() const { return m_windowManager; }
+    // The root's property `property` changed.
+    void FollowRoot(xcb_atom_t property);
     // The work area the window manager publishes, if any.
     std::optional<std::array<int, 4>> WorkArea() const;
 
@@ -106,6 +110,7 @@ private:
     bool m_hasXfixes = false;
     std::uint8_t m_shmFirstEvent = 0;
     std::uint32_t m_maxRequestBytes = 0;
+    bool m_windowManager = false;
 };
 
 } // namespace platform::window::x11

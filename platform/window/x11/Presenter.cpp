@@ -114,8 +114,7 @@ void PlaceFromManager(HWND window, RECT rect)
 // Everything that lives on the presenter's thread.
 struct Presenter::Session {
     Session(Presenter& owner, std::unique_ptr<Connection> connection)
-        : presenter(owner)
-        , x(std::move(connection))
+        : x(std::move(connection))
         , mirrors(*x, [&owner] { owner.Wake(); })
         , pusher(*x)
         , keyboard(Keyboard::Create(*x))
@@ -234,6 +233,7 @@ struct Presenter::Session {
         case XCB_PROPERTY_NOTIFY: {
             const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
             if (property.window == x->Root()) {
+                x->FollowRoot(property.atom);
                 if (property.atom == x->Get(Atom::NetWorkarea))
                     FollowScreen();
                 break;
@@ -325,7 +325,6 @@ struct Presenter::Session {
             xcb_set_input_focus(x->get(), XCB_INPUT_FOCUS_POINTER_ROOT, xWindow, XCB_CURRENT_TIME);
     }
 
-    Presenter& presenter;
     std::unique_ptr<Connection> x;
     WindowMirrors mirrors;
     PixelPusher pusher;

@@ -22,7 +22,6 @@ constexpr std::uint32_t kEventMask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_ST
     | XCB_EVENT_MASK_LEAVE_WINDOW;
 
 // ICCCM and EWMH numbers.
-constexpr std::uint32_t kWithdrawnState = 0;
 constexpr std::uint32_t kNormalState = 1;
 constexpr std::uint32_t kIconicState = 3;
 constexpr std::uint32_t kNetStateRemove = 0;
@@ -409,7 +408,6 @@ WindowMirrors::ManagerChange WindowMirrors::StateChanged(xcb_window_t xWindow)
         mirror.requested = Mapping::Mapped;
         return ManagerChange::Restored;
     }
-    (void)kWithdrawnState;
     return ManagerChange::None;
 }
 
