@@ -237,6 +237,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     GetClientRect(window, &oldClient);
     UINT classStyle = 0;
     HWND parent = nullptr;
+    std::shared_ptr<platform::gfx::Surface> surface;
     {
         WindowSystem& system = WindowSystem::Get();
         platform::LockGuard guard(WindowSystemLock());
@@ -265,9 +266,14 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         }
         classStyle = record->windowClass->info.style;
         parent = record->parent;
-        if (record->surface && !record->parent)
-            record->surface->Resize(Width(newRect), Height(newRect));
+        if (!record->parent)
+            surface = record->surface;
     }
+    // Outside the window system's lock: the resize waits for whoever is
+    // drawing into the surface and copies its pixels, and no other thread's
+    // window call should wait for that.
+    if (surface)
+        surface->Resize(Width(newRect), Height(newRect));
     if (resized || (flags & SWP_FRAMECHANGED))
         RecalculateClientArea(window);
     RECT newClient {};

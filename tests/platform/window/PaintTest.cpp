@@ -1,11 +1,18 @@
 #include "platform/window/painting/Painting.h"
 
 #include "platform/gfx/Gdi.h"
+#include "platform/gfx/Surface.h"
 #include "platform/window/automation/Automation.h"
 #include "platform/window/core/WindowPlacement.h"
+#include "platform/window/core/internal/WindowHelpers.h"
 #include "tests/platform/window/TestWindows.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 
 using namespace testsupport;
 namespace automation = platform::window::automation;
@@ -134,4 +141,52 @@ TEST(Painting, DrawingIntoADeadWindowsDcDoesNothing)
     EXPECT_EQ(ReleaseDC(window, dc), 1);
     EXPECT_EQ(GetDC(window), nullptr);
     EXPECT_EQ(automation::PixelAt(window, { 1, 1 }), 0u);
+}
+
+// A resize copies the pixels and so waits for whoever is drawing them (a
+// flashing thread, say); every other thread's window calls go on meanwhile.
+TEST(Painting, AResizeWaitingForAPainterHoldsUpNoOtherWindowCall)
+{
+    std::promise<HWND> made;
+    std::promise<void> resize;
+    std::promise<void> resized;
+    std::promise<void> finish;
+    std::thread owner([&] {
+        HWND window = MakeWindow(WS_POPUP | WS_VISIBLE, { 0, 0, 100, 80 });
+        Pump();
+        made.set_value(window);
+        resize.get_future().wait();
+        SetWindowPos(window, nullptr, 0, 0, 160, 90, SWP_NOMOVE | SWP_NOZORDER);
+        resized.set_value();
+        finish.get_future().wait();
+        DestroyWindow(window);
+    });
+    HWND window = made.get_future().get();
+    std::shared_ptr<platform::gfx::Surface> surface = platform::window::SurfaceOfWindow(window);
+    ASSERT_TRUE(surface);
+
+    // The painter lets go when told, or after a while so that a broken
+    // window system does not hang the test.
+    std::promise<void> holding;
+    std::promise<void> release;
+    std::atomic<bool> painterGaveUp = false;
+    std::thread painter([&] {
+        std::unique_lock pixels(surface->Lock());
+        holding.set_value();
+        painterGaveUp = release.get_future().wait_for(std::chrono::seconds(5)) != std::future_status::ready;
+    });
+    holding.get_future().wait();
+    resize.set_value();
+    RECT rect {};
+    while (GetWindowRect(window, &rect) && rect.right != 160)
+        std::this_thread::yield();
+    EXPECT_FALSE(painterGaveUp) << "the window system waited for the painter";
+    release.set_value();
+    painter.join();
+
+    resized.get_future().wait();
+    EXPECT_EQ(surface->Width(), 160);
+    EXPECT_EQ(surface->Height(), 90);
+    finish.set_value();
+    owner.join();
 }
