@@ -9,13 +9,12 @@
 // The idle run measures the process's CPU over a second with the presenter
 // showing the grid and nothing happening: it should be near zero.
 
-#include "GridTestSupport.h"
-
 #include "platform/window/automation/Automation.h"
 #include "platform/window/core/Messaging.h"
 #include "platform/window/display/Display.h"
 #include "platform/window/input/Input.h"
 #include "platform/window/x11/Presenter.h"
+#include "tests/toolpanel/grid/GridTestSupport.h"
 #include "tests/support/x11/XClient.h"
 #include "tests/support/x11/XServer.h"
 
@@ -46,7 +45,7 @@ double CpuSeconds()
 
 // A zig-zag across the grid in small steps, so the pointer crosses cells
 // and names but mostly stays within one.
-std::vector<POINT> Path(const grid_test::GridHost& host)
+std::vector<POINT> Path(const testsupport::GridHost& host)
 {
     std::vector<POINT> points;
     for (int i = 0; i < kMoves; ++i) {
@@ -58,7 +57,7 @@ std::vector<POINT> Path(const grid_test::GridHost& host)
     return points;
 }
 
-std::uint64_t PixelSum(const grid_test::GridHost& host)
+std::uint64_t PixelSum(const testsupport::GridHost& host)
 {
     std::uint64_t sum = 0;
     for (int y = 0; y < kGrid.cy; y += 3) {
@@ -114,7 +113,7 @@ void PointerOverGrid(benchmark::State& state, bool presented)
         platform::window::SetDisplayForTesting(presenter);
     }
     {
-        grid_test::GridHost host(kGrid);
+        testsupport::GridHost host(kGrid);
         host.AddTools(60);
         std::vector<POINT> path = Path(host);
         PresentAll(presenter.get());
@@ -172,7 +171,7 @@ void IdleWhilePresenting(benchmark::State& state)
     std::shared_ptr<Presenter> presenter = Presenter::Create(g_server->Name().c_str());
     platform::window::SetDisplayForTesting(presenter);
     {
-        grid_test::GridHost host(kGrid);
+        testsupport::GridHost host(kGrid);
         host.AddTools(60);
         PresentAll(presenter.get());
         for (auto _ : state) {

@@ -76,7 +76,7 @@ void AddTargetDamageLocked(const DcTarget& target, const std::optional<RECT>& lo
         placed.Offset(target.origin.x, target.origin.y);
         area.Intersect(placed);
     }
-    surface.AddDamageLocked(area);
+    target.surface->AddDamageLocked(area);
 }
 
 void SetSourceColour(cairo_t* cr, COLORREF colour)

@@ -59,9 +59,9 @@ std::optional<DcTarget> TargetOf(const DeviceContext& dc);
 
 // Applies the DC's clip (surface coordinates) and then its origin to `cr`.
 void ApplyTarget(cairo_t* cr, const DcTarget& target);
-// Under the surface's lock: drawing touched the target's clip, or only
-// `logical` (DC coordinates) within it.
-void AddTargetDamageLocked(const DcTarget& target, const std::optional<RECT>& logical);
+// Drawing touched the target's clip, or only `logical` (DC coordinates)
+// within it.
+void AddTargetDamageLocked(const DcTarget& target, const std::optional<RECT>& logical) REQUIRES(target.surface->Lock());
 
 // A cairo context onto a DC's pixels for the life of the painter, with the
 // origin and clip applied and the surface locked. False when the DC cannot

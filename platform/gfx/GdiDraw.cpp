@@ -60,7 +60,7 @@ BOOL Transfer(HDC destHandle, int x, int y, int width, int height, HDC sourceHan
 
     Surface& to = *destTarget->surface;
     Surface& from = *sourceTarget->surface;
-    platform::LockGuardPair guard(to.Lock(), from.Lock());
+    platform::LockGuardPair guard(destTarget->surface->Lock(), sourceTarget->surface->Lock());
 
     double fromX = sourceTarget->origin.x + sourceX;
     double fromY = sourceTarget->origin.y + sourceY;

@@ -107,7 +107,7 @@ bool PixelPusher::Push(const std::vector<Target>& targets)
     std::vector<Piece> pieces;
     size_t used = 0;
     for (const Target& target : targets) {
-        std::lock_guard guard(target.surface->Lock());
+        platform::LockGuard guard(target.surface->Lock());
         gfx::Region damage = target.surface->TakeDamageLocked();
         if (damage.IsEmpty())
             continue;

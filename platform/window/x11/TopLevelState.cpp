@@ -67,7 +67,7 @@ std::optional<TopLevelState> ReadTopLevelState(HWND window)
 std::vector<HWND> TopLevelWindowsBottomFirst()
 {
     WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     std::vector<HWND> windows = SiblingsInZOrderLocked(system, nullptr);
     std::reverse(windows.begin(), windows.end());
     return windows;
@@ -76,7 +76,7 @@ std::vector<HWND> TopLevelWindowsBottomFirst()
 HWND TopLevelOf(HWND window)
 {
     WindowSystem& system = WindowSystem::Get();
-    std::lock_guard guard(system.Lock());
+    platform::LockGuard guard(WindowSystemLock());
     return TopLevelOfLocked(system, window);
 }
 

@@ -46,7 +46,7 @@ void AppendIcon(std::vector<std::uint32_t>& out, HICON handle)
     if (!icon)
         return;
     const gfx::Surface& colour = *icon->colour;
-    std::lock_guard guard(colour.Lock());
+    platform::LockGuard guard(colour.Lock());
     cairo_surface_t* pixels = colour.Cairo();
     cairo_surface_flush(pixels);
     int width = colour.Width();
@@ -169,7 +169,7 @@ WindowMirrors::Mirror& WindowMirrors::Create(const TopLevelState& state)
     mirror.surface = SurfaceOfWindow(state.window);
     if (mirror.surface) {
         mirror.surface->SetDamageListener(m_damaged);
-        std::lock_guard guard(mirror.surface->Lock());
+        platform::LockGuard guard(mirror.surface->Lock());
         mirror.surface->AddDamageLocked(gfx::Region(RECT { 0, 0, mirror.surface->Width(), mirror.surface->Height() }));
     }
     m_byXWindow[xWindow] = state.window;
@@ -384,7 +384,7 @@ void WindowMirrors::Exposed(xcb_window_t xWindow, const RECT& area)
     auto found = m_mirrors.find(WindowOf(xWindow));
     if (found == m_mirrors.end() || !found->second.surface)
         return;
-    std::lock_guard guard(found->second.surface->Lock());
+    platform::LockGuard guard(found->second.surface->Lock());
     found->second.surface->AddDamageLocked(gfx::Region(area));
 }
 

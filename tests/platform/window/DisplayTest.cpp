@@ -1,6 +1,5 @@
 #include "platform/window/display/Display.h"
 
-#include "TestWindows.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/gfx/GlobalMemory.h"
 #include "platform/gfx/Surface.h"
@@ -9,6 +8,7 @@
 #include "platform/window/dragdrop/Clipboard.h"
 #include "platform/window/input/Input.h"
 #include "platform/window/painting/Painting.h"
+#include "tests/platform/window/TestWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-using namespace testing_windows;
+using namespace testsupport;
 using platform::gfx::Region;
 
 namespace {
@@ -160,7 +160,7 @@ TEST(SurfaceDamage, DrawingRecordsOnlyWhatItTouched)
     int woken = 0;
     surface->SetDamageListener([&] { ++woken; });
     auto take = [&] {
-        std::lock_guard guard(surface->Lock());
+        platform::LockGuard guard(surface->Lock());
         return surface->TakeDamageLocked();
     };
 

@@ -171,7 +171,7 @@ TEST(Painting, AResizeWaitingForAPainterHoldsUpNoOtherWindowCall)
     std::promise<void> release;
     std::atomic<bool> painterGaveUp = false;
     std::thread painter([&] {
-        std::unique_lock pixels(surface->Lock());
+        platform::LockGuard pixels(surface->Lock());
         holding.set_value();
         painterGaveUp = release.get_future().wait_for(std::chrono::seconds(5)) != std::future_status::ready;
     });

@@ -1,4 +1,4 @@
-#include "PresentedDialog.h"
+#include "tests/platform/x11/PresentedDialog.h"
 
 #include "platform/base/CodePage.h"
 #include "platform/window/automation/Automation.h"
@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace x11_test {
+namespace testsupport {
 
 PresentedDialog::PresentedDialog()
     : CSkinDialog(kPresentedDialog, nullptr)
@@ -54,4 +54,4 @@ LRESULT PresentedDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CSkinDialog::WindowProc(message, wParam, lParam);
 }
 
-} // namespace x11_test
+} // namespace testsupport

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace x11_test {
+namespace testsupport {
 
 constexpr UINT kPresentedDialog = 300;
 constexpr int kEditId = 201;
@@ -45,4 +45,4 @@ private:
     int m_cancels = 0;
 };
 
-} // namespace x11_test
+} // namespace testsupport

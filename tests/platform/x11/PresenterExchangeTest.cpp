@@ -1,8 +1,8 @@
 // Text and files between the layer and other X programs: the clipboard's
 // CF_TEXT for xclip, files dropped through XDND.
 
-#include "PresentedDialog.h"
-#include "PresenterFixture.h"
+#include "tests/platform/x11/PresentedDialog.h"
+#include "tests/platform/x11/PresenterFixture.h"
 
 #include "platform/base/CodePage.h"
 #include "platform/gfx/GlobalMemory.h"
@@ -12,7 +12,7 @@
 
 #include <cstring>
 
-using namespace x11_test;
+using namespace testsupport;
 namespace automation = platform::window::automation;
 
 namespace {

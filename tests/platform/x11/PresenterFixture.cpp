@@ -1,4 +1,4 @@
-#include "PresenterFixture.h"
+#include "tests/platform/x11/PresenterFixture.h"
 
 #include "platform/window/automation/Automation.h"
 #include "platform/window/display/Display.h"
@@ -8,7 +8,7 @@
 
 namespace automation = platform::window::automation;
 
-namespace x11_test {
+namespace testsupport {
 
 void PresenterTest::SetUp()
 {
@@ -67,4 +67,4 @@ void PresenterTest::Xdotool(const std::vector<std::string>& arguments)
     Present();
 }
 
-} // namespace x11_test
+} // namespace testsupport

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace x11_test {
+namespace testsupport {
 
 // The headless screen's background, given to the X root too, so that the
 // two screens compare pixel for pixel.
@@ -44,4 +44,4 @@ private:
     std::shared_ptr<platform::window::x11::Presenter> m_presenter;
 };
 
-} // namespace x11_test
+} // namespace testsupport

@@ -2,8 +2,8 @@
 // xdotool clicks, drags, sizes, types and turns the wheel; the cursor,
 // focus, capture, minimising and the window manager's close follow.
 
-#include "PresentedDialog.h"
-#include "PresenterFixture.h"
+#include "tests/platform/x11/PresentedDialog.h"
+#include "tests/platform/x11/PresenterFixture.h"
 
 #include "platform/base/CodePage.h"
 #include "platform/window/automation/Automation.h"
@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-using namespace x11_test;
+using namespace testsupport;
 namespace automation = platform::window::automation;
 
 namespace {

@@ -1,8 +1,8 @@
 // What the X server shows is the layer's own composition, and the
 // presenter sends only what changed.
 
-#include "PresentedDialog.h"
-#include "PresenterFixture.h"
+#include "tests/platform/x11/PresentedDialog.h"
+#include "tests/platform/x11/PresenterFixture.h"
 
 #include "platform/gfx/ImageDecoder.h"
 #include "platform/window/automation/Automation.h"
@@ -14,7 +14,7 @@
 #include <fstream>
 #include <iterator>
 
-using namespace x11_test;
+using namespace testsupport;
 namespace automation = platform::window::automation;
 using platform::gfx::DecodedImage;
 

@@ -1,7 +1,7 @@
 // The X windows the presenter makes of the layer's top-level windows.
 
-#include "PresentedDialog.h"
-#include "PresenterFixture.h"
+#include "tests/platform/x11/PresentedDialog.h"
+#include "tests/platform/x11/PresenterFixture.h"
 
 #include "platform/base/CodePage.h"
 #include "platform/gfx/Gdi.h"
@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-using namespace x11_test;
+using namespace testsupport;
 
 namespace {
 
