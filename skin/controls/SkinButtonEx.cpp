@@ -14,6 +14,8 @@
 #include "skin/painter/SkinRegion.h"
 #include "skin/painter/SkinText.h"
 
+#include <utility>
+
 namespace {
 
 const UINT s_cancelCheckedRadio = CancelCheckedRadioMessage();
@@ -44,6 +46,7 @@ CSkinButtonEx::~CSkinButtonEx()
 {
     // The flash thread draws with the images below; it ends first.
     EndFlashThread();
+    platform::LockGuard guard(m_faceLock);
     if (m_hParentBackground)
         DeleteObject(m_hParentBackground);
 }
@@ -57,36 +60,44 @@ void CSkinButtonEx::PreSubclassWindow()
 
 // Images.
 
-void CSkinButtonEx::FitWindowTo(Gdiplus::Bitmap* image, BOOL resize, BOOL region)
+void CSkinButtonEx::FitWindowTo(Gdiplus::Bitmap* image, int width, int height, BOOL resize, BOOL region)
 {
     if (!m_hWnd)
         return;
     if (resize)
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, m_nFrameWidth, m_nFrameHeight,
-            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (region && image)
-        ApplyImageRegion(m_hWnd, image, RECT { 0, 0, m_nFrameWidth, m_nFrameHeight });
+        ApplyImageRegion(m_hWnd, image, RECT { 0, 0, width, height });
 }
 
 void CSkinButtonEx::TakeStrip(Image strip, int frames, BOOL resize, BOOL region, BOOL flashOn, int interval, int limit)
 {
-    m_strip = std::move(strip);
-    if (!m_strip)
-        return;
-    m_nFrameCount = frames < 1 ? 1 : frames;
-    m_nFrameWidth = FrameWidthOf(m_strip->GetWidth(), frames);
-    m_nFrameHeight = static_cast<int>(m_strip->GetHeight());
-    m_bFlashOn = flashOn;
+    Gdiplus::Bitmap* image = nullptr;
+    int width = 0;
+    int height = 0;
+    {
+        platform::LockGuard guard(m_faceLock);
+        m_strip = std::move(strip);
+        if (!m_strip)
+            return;
+        m_nFrameCount = frames < 1 ? 1 : frames;
+        m_nFrameWidth = FrameWidthOf(m_strip->GetWidth(), frames);
+        m_nFrameHeight = static_cast<int>(m_strip->GetHeight());
+        m_bFlashOn = flashOn;
+        image = m_strip.get();
+        width = m_nFrameWidth;
+        height = m_nFrameHeight;
+    }
     m_nFlashInterval = interval;
     m_nFlashLimit = limit;
-    FitWindowTo(m_strip.get(), resize, region);
+    // Outside the lock: the window's own handlers may paint meanwhile.
+    FitWindowTo(image, width, height, resize, region);
 }
 
 void CSkinButtonEx::SetImageFromResource(UINT id, const CString& type, int frames, BOOL resize, BOOL region,
     BOOL flashOn, int flashInterval, int flashLimit)
 {
     EndFlashThread();
-    m_strip.reset();
     TakeStrip(LoadSkinImageFromResource(id, type), frames, resize, region, flashOn, flashInterval, flashLimit);
 }
 
@@ -106,24 +117,31 @@ void CSkinButtonEx::SetImageFromBitmap(const Gdiplus::Bitmap* image, int frames,
     if (!image)
         return;
     EndFlashThread();
-    m_strip.reset();
     TakeStrip(CopyWholeImage(image), frames, resize, region, flashOn, flashInterval, flashLimit);
 }
 
 void CSkinButtonEx::TakeNormalImage(Image normal, BOOL resize, BOOL region)
 {
-    m_normal = std::move(normal);
-    if (!m_normal)
-        return;
-    m_nFrameWidth = static_cast<int>(m_normal->GetWidth());
-    m_nFrameHeight = static_cast<int>(m_normal->GetHeight());
-    FitWindowTo(m_normal.get(), resize, region);
-    m_bStripMode = FALSE;
+    Gdiplus::Bitmap* image = nullptr;
+    int width = 0;
+    int height = 0;
+    {
+        platform::LockGuard guard(m_faceLock);
+        m_normal = std::move(normal);
+        if (!m_normal)
+            return;
+        m_nFrameWidth = static_cast<int>(m_normal->GetWidth());
+        m_nFrameHeight = static_cast<int>(m_normal->GetHeight());
+        m_bStripMode = FALSE;
+        image = m_normal.get();
+        width = m_nFrameWidth;
+        height = m_nFrameHeight;
+    }
+    FitWindowTo(image, width, height, resize, region);
 }
 
 void CSkinButtonEx::SetNormalImageFromResource(UINT id, const CString& type, BOOL resize, BOOL region)
 {
-    m_normal.reset();
     TakeNormalImage(LoadSkinImageFromResource(id, type), resize, region);
 }
 
@@ -133,51 +151,72 @@ void CSkinButtonEx::SetNormalImageFromFile(const CString& path, BOOL resize, BOO
         TakeNormalImage(std::move(normal), resize, region);
 }
 
+void CSkinButtonEx::ReplaceStateImage(Image CSkinButtonEx::*slot, Image image)
+{
+    platform::LockGuard guard(m_faceLock);
+    this->*slot = std::move(image);
+}
+
 void CSkinButtonEx::SetHoverImageFromResource(UINT id, const CString& type)
 {
-    m_hover = LoadSkinImageFromResource(id, type);
+    ReplaceStateImage(&CSkinButtonEx::m_hover, LoadSkinImageFromResource(id, type));
 }
 
 void CSkinButtonEx::SetPressedImageFromResource(UINT id, const CString& type)
 {
-    m_pressed = LoadSkinImageFromResource(id, type);
+    ReplaceStateImage(&CSkinButtonEx::m_pressed, LoadSkinImageFromResource(id, type));
 }
 
 void CSkinButtonEx::SetDisabledImageFromResource(UINT id, const CString& type)
 {
-    m_disabled = LoadSkinImageFromResource(id, type);
+    ReplaceStateImage(&CSkinButtonEx::m_disabled, LoadSkinImageFromResource(id, type));
 }
 
 void CSkinButtonEx::SetHoverImageFromFile(const CString& path)
 {
     if (Image image = LoadSkinImageFromFile(path))
-        m_hover = std::move(image);
+        ReplaceStateImage(&CSkinButtonEx::m_hover, std::move(image));
 }
 
 void CSkinButtonEx::SetPressedImageFromFile(const CString& path)
 {
     if (Image image = LoadSkinImageFromFile(path))
-        m_pressed = std::move(image);
+        ReplaceStateImage(&CSkinButtonEx::m_pressed, std::move(image));
 }
 
 void CSkinButtonEx::SetDisabledImageFromFile(const CString& path)
 {
     if (Image image = LoadSkinImageFromFile(path))
-        m_disabled = std::move(image);
+        ReplaceStateImage(&CSkinButtonEx::m_disabled, std::move(image));
+}
+
+void CSkinButtonEx::TakeStateImages(Image normal, Image hover, Image pressed, Image disabled, BOOL resize, BOOL region)
+{
+    Gdiplus::Bitmap* image = nullptr;
+    int width = 0;
+    int height = 0;
+    {
+        platform::LockGuard guard(m_faceLock);
+        m_hover = std::move(hover);
+        m_pressed = std::move(pressed);
+        m_disabled = std::move(disabled);
+        m_normal = std::move(normal);
+        m_nFrameWidth = m_normal ? static_cast<int>(m_normal->GetWidth()) : 0;
+        m_nFrameHeight = m_normal ? static_cast<int>(m_normal->GetHeight()) : 0;
+        m_bStripMode = FALSE;
+        image = m_normal.get();
+        width = m_nFrameWidth;
+        height = m_nFrameHeight;
+    }
+    if (image)
+        FitWindowTo(image, width, height, resize, region);
 }
 
 void CSkinButtonEx::SetImagesFromResources(UINT normal, UINT hover, UINT pressed, UINT disabled, const CString& type,
     BOOL resize, BOOL region)
 {
-    m_hover = LoadSkinImageFromResource(hover, type);
-    m_pressed = LoadSkinImageFromResource(pressed, type);
-    m_disabled = LoadSkinImageFromResource(disabled, type);
-    m_normal = LoadSkinImageFromResource(normal, type);
-    m_nFrameWidth = m_normal ? static_cast<int>(m_normal->GetWidth()) : 0;
-    m_nFrameHeight = m_normal ? static_cast<int>(m_normal->GetHeight()) : 0;
-    if (m_normal)
-        FitWindowTo(m_normal.get(), resize, region);
-    m_bStripMode = FALSE;
+    TakeStateImages(LoadSkinImageFromResource(normal, type), LoadSkinImageFromResource(hover, type),
+        LoadSkinImageFromResource(pressed, type), LoadSkinImageFromResource(disabled, type), resize, region);
 }
 
 void CSkinButtonEx::SetImagesFromFiles(const CString& normal, const CString& hover, const CString& pressed,
@@ -189,11 +228,8 @@ void CSkinButtonEx::SetImagesFromFiles(const CString& normal, const CString& hov
         if (!image)
             return;
     }
-    m_hover = std::move(images[1]);
-    m_pressed = std::move(images[2]);
-    m_disabled = std::move(images[3]);
-    m_normal.reset();
-    TakeNormalImage(std::move(images[0]), resize, region);
+    TakeStateImages(std::move(images[0]), std::move(images[1]), std::move(images[2]), std::move(images[3]), resize,
+        region);
 }
 
 // Texts and background.
@@ -201,6 +237,7 @@ void CSkinButtonEx::SetImagesFromFiles(const CString& normal, const CString& hov
 void CSkinButtonEx::SetStateTexts(SkinTextElement normal, SkinTextElement hover, SkinTextElement pressed,
     SkinTextElement disabled)
 {
+    platform::LockGuard guard(m_faceLock);
     m_bTextsAsOneRun = FALSE;
     m_stateTexts[0].push_back(std::move(normal));
     m_stateTexts[1].push_back(std::move(hover));
@@ -211,15 +248,33 @@ void CSkinButtonEx::SetStateTexts(SkinTextElement normal, SkinTextElement hover,
 void CSkinButtonEx::SetStateTextGroups(SkinTextGroup normal, SkinTextGroup hover, SkinTextGroup pressed,
     SkinTextGroup disabled)
 {
+    platform::LockGuard guard(m_faceLock);
     m_bTextsAsOneRun = TRUE;
     m_stateTexts = { std::move(normal), std::move(hover), std::move(pressed), std::move(disabled) };
 }
 
 void CSkinButtonEx::SetParentBackground(CDC* dc)
 {
-    if (m_hParentBackground)
-        DeleteObject(m_hParentBackground);
-    m_hParentBackground = CaptureParentBackground(m_hWnd, dc ? dc->GetSafeHdc() : nullptr);
+    HBITMAP captured = CaptureParentBackground(m_hWnd, dc ? dc->GetSafeHdc() : nullptr);
+    HBITMAP previous = nullptr;
+    {
+        platform::LockGuard guard(m_faceLock);
+        previous = std::exchange(m_hParentBackground, captured);
+    }
+    if (previous)
+        DeleteObject(previous);
+}
+
+void CSkinButtonEx::SetDrawParentBackground(BOOL draw)
+{
+    platform::LockGuard guard(m_faceLock);
+    m_bDrawParentBackground = draw;
+}
+
+void CSkinButtonEx::SetPressedOffset(int x, int y)
+{
+    platform::LockGuard guard(m_faceLock);
+    m_ptPressedOffset = { x, y };
 }
 
 HBITMAP CSkinButtonEx::ParentBackground(bool captureIfMissing)
@@ -252,7 +307,27 @@ SkinButtonImages CSkinButtonEx::FaceImages() const
     return images;
 }
 
-void CSkinButtonEx::DrawStripFrame(HDC dc, int state, BOOL drawParentBackground)
+DrawFaceTexts CSkinButtonEx::StateTextDrawer(const CString& windowText) const
+{
+    bool allGroupsFilled = true;
+    for (const SkinTextGroup& group : m_stateTexts)
+        allGroupsFilled = allGroupsFilled && !group.empty();
+    HWND window = m_hWnd;
+    if (!allGroupsFilled)
+        return [window, windowText](HDC dc, int state) { DrawWindowText(window, dc, windowText, state); };
+    // The texts are copied, so the drawing needs nothing of the button.
+    return [window, texts = m_stateTexts, asOneRun = m_bTextsAsOneRun](HDC dc, int state) {
+        SkinTextGroup group = texts[static_cast<size_t>(StateTextGroupFor(state))];
+        if (asOneRun) {
+            DrawTextGroup(window, dc, std::move(group));
+        } else {
+            for (const SkinTextElement& text : group)
+                DrawSkinText(window, dc, &text);
+        }
+    };
+}
+
+void CSkinButtonEx::DrawStripFrame(HDC dc, int state, BOOL drawParentBackground, const CString& windowText)
 {
     // The flash thread draws too; it only uses a background captured before.
     const bool onOwnThread = GetWindowThreadProcessId(m_hWnd, nullptr) == GetCurrentThreadId();
@@ -261,36 +336,30 @@ void CSkinButtonEx::DrawStripFrame(HDC dc, int state, BOOL drawParentBackground)
     SkinButtonImages images = FaceImages();
     images.stripMode = TRUE;
     DrawButtonFace(dc, client, images, state, drawParentBackground ? ParentBackground(onOwnThread) : nullptr,
-        [this](HDC faceDc, int faceState) { DrawStateText(faceDc, faceState); });
+        StateTextDrawer(windowText));
 }
 
-void CSkinButtonEx::DrawStateImage(HDC dc, int state, BOOL drawParentBackground)
+void CSkinButtonEx::DrawStateImage(HDC dc, int state, BOOL drawParentBackground, const CString& windowText)
 {
     RECT client {};
     ::GetClientRect(m_hWnd, &client);
     DrawButtonFace(dc, client, FaceImages(), state, drawParentBackground ? ParentBackground(true) : nullptr,
-        [this](HDC faceDc, int faceState) { DrawStateText(faceDc, faceState); });
+        StateTextDrawer(windowText));
 }
 
-void CSkinButtonEx::DrawStateText(HDC dc, int state)
+CString CSkinButtonEx::WindowText() const
 {
-    bool allGroupsFilled = true;
-    for (const SkinTextGroup& group : m_stateTexts)
-        allGroupsFilled = allGroupsFilled && !group.empty();
-    if (allGroupsFilled) {
-        SkinTextGroup texts = m_stateTexts[static_cast<size_t>(StateTextGroupFor(state))];
-        if (m_bTextsAsOneRun) {
-            DrawTextGroup(m_hWnd, dc, std::move(texts));
-        } else {
-            for (const SkinTextElement& text : texts)
-                DrawSkinText(m_hWnd, dc, &text);
-        }
-        return;
-    }
+    // From the flash thread this is a send to the window's thread, so it is
+    // read before the face lock is taken.
     char text[512] {};
     ::GetWindowText(m_hWnd, text, sizeof(text));
+    return CString(text);
+}
+
+void CSkinButtonEx::DrawWindowText(HWND window, HDC dc, const CString& text, int state)
+{
     RECT area {};
-    ::GetClientRect(m_hWnd, &area);
+    ::GetClientRect(window, &area);
     if (state == SkinButtonPressed) {
         area.left += 1;
         area.top += 1;
@@ -298,7 +367,7 @@ void CSkinButtonEx::DrawStateText(HDC dc, int state)
         area.bottom += 1;
     }
     SetBkMode(dc, TRANSPARENT);
-    DrawText(dc, text, -1, &area, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    DrawText(dc, text.GetString(), -1, &area, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
 }
 
 void CSkinButtonEx::DrawItem(LPDRAWITEMSTRUCT drawItem)
@@ -315,10 +384,12 @@ void CSkinButtonEx::DrawItem(LPDRAWITEMSTRUCT drawItem)
     const int state = StateUnderFlash(ChooseButtonState(drawItem->itemState, m_nCheck, m_bHover), FlashState());
     if (state < 0)
         return;
+    const CString text = WindowText();
+    platform::LockGuard guard(m_faceLock);
     if (m_bStripMode)
-        DrawStripFrame(drawItem->hDC, state, m_bDrawParentBackground);
+        DrawStripFrame(drawItem->hDC, state, m_bDrawParentBackground, text);
     else
-        DrawStateImage(drawItem->hDC, state, m_bDrawParentBackground);
+        DrawStateImage(drawItem->hDC, state, m_bDrawParentBackground, text);
 }
 
 // Flashing.
@@ -330,7 +401,13 @@ int CSkinButtonEx::FlashState() const
 
 bool CSkinButtonEx::FlashDrawing() const
 {
-    return m_bFlashOn && FlashState() == SkinFlashRunning;
+    return FlashOn() && FlashState() == SkinFlashRunning;
+}
+
+bool CSkinButtonEx::FlashOn() const
+{
+    platform::LockGuard guard(m_faceLock);
+    return m_bFlashOn;
 }
 
 void CSkinButtonEx::InvalidateUnlessFlashDrawing()
@@ -341,13 +418,22 @@ void CSkinButtonEx::InvalidateUnlessFlashDrawing()
 
 void CSkinButtonEx::StartFlash()
 {
-    if (!m_bFlashOn || !m_hWnd)
+    if (!m_hWnd)
         return;
-    if (m_bDrawParentBackground)
-        ParentBackground(true);
+    {
+        platform::LockGuard guard(m_faceLock);
+        if (!m_bFlashOn)
+            return;
+        if (m_bDrawParentBackground)
+            ParentBackground(true);
+    }
     if (!m_flash) {
         m_flash = std::make_unique<SkinFlashThread>(m_hWnd, [this](HDC dc, int state) {
-            DrawStripFrame(dc, state, m_bDrawParentBackground);
+            // The UI thread's setters change what a frame is drawn from
+            // only under this lock.
+            const CString text = WindowText();
+            platform::LockGuard guard(m_faceLock);
+            DrawStripFrame(dc, state, m_bDrawParentBackground, text);
         });
     }
     m_flash->Start(m_nFlashInterval, m_nFlashLimit);
@@ -355,7 +441,7 @@ void CSkinButtonEx::StartFlash()
 
 void CSkinButtonEx::StopFlash()
 {
-    if (!m_bFlashOn || !m_flash || !m_flash->HasThread())
+    if (!FlashOn() || !m_flash || !m_flash->HasThread())
         return;
     m_flash->Stop();
     Invalidate();
@@ -376,8 +462,10 @@ void CSkinButtonEx::OnDestroy()
 
 LRESULT CSkinButtonEx::OnSkinFlashButton(WPARAM dc, LPARAM frame)
 {
+    const CString text = WindowText();
+    platform::LockGuard guard(m_faceLock);
     if (m_bFlashOn && frame >= 0)
-        DrawStripFrame(reinterpret_cast<HDC>(dc), static_cast<int>(frame), FALSE);
+        DrawStripFrame(reinterpret_cast<HDC>(dc), static_cast<int>(frame), FALSE, text);
     return 1;
 }
 

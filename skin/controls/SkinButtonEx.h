@@ -8,21 +8,25 @@
 // Radio-style buttons uncheck the others of their dialog group.
 //
 // UI-thread class, except the flash: a thread of its own then draws the
-// strip frames into the button's window (see SkinFlashThread.h), and the
-// images are never replaced while it runs (the image setters stop it).
+// strip frames into the button's window (see SkinFlashThread.h). The strip
+// setters stop it first; everything else a frame is drawn from (the images,
+// the state texts, the parent background and the drawing flags) is changed
+// only under the face lock, which the flash thread holds while it draws a
+// frame. The lock is never held across a send or a wait.
 
 #include "platform/base/CString.h"
+#include "platform/base/Lock.h"
 #include "platform/framework/controls/CButton.h"
 #include "platform/gfx/Gdiplus.h"
 #include "skin/controls/ButtonToolTip.h"
 #include "skin/controls/SkinButtonFace.h"
+#include "skin/controls/SkinButtonPainter.h"
 #include "skin/painter/SkinRecords.h"
 
 #include <array>
 #include <memory>
 
 class SkinFlashThread;
-struct SkinButtonImages;
 
 class CSkinButtonEx : public CButton {
 public:
@@ -67,8 +71,8 @@ public:
     // Copies the parent's pixels under the button from `dc` (the parent's
     // off-screen skin, typically).
     void SetParentBackground(CDC* dc);
-    void SetDrawParentBackground(BOOL draw) { m_bDrawParentBackground = draw; }
-    void SetPressedOffset(int x, int y) { m_ptPressedOffset = { x, y }; }
+    void SetDrawParentBackground(BOOL draw);
+    void SetPressedOffset(int x, int y);
     void SetClickMessage(UINT message) { m_nClickMessage = message; }
     void SetClickMode(int mode) { m_nClickMode = mode; }
     void SetHoverCursor(HCURSOR cursor) { m_hHoverCursor = cursor; }
@@ -108,48 +112,61 @@ protected:
 private:
     using Image = std::unique_ptr<Gdiplus::Bitmap>;
 
-    void DrawStripFrame(HDC dc, int state, BOOL drawParentBackground);
-    void DrawStateImage(HDC dc, int state, BOOL drawParentBackground);
-    void DrawStateText(HDC dc, int state);
+    // `windowText` is drawn when a state has no texts of its own.
+    void DrawStripFrame(HDC dc, int state, BOOL drawParentBackground, const CString& windowText) REQUIRES(m_faceLock);
+    void DrawStateImage(HDC dc, int state, BOOL drawParentBackground, const CString& windowText) REQUIRES(m_faceLock);
+    // Draws the state's texts, from a copy of them, or the window text when
+    // a state has none.
+    DrawFaceTexts StateTextDrawer(const CString& windowText) const REQUIRES(m_faceLock);
+    // Read before the face lock: from another thread it is a send.
+    CString WindowText() const EXCLUDES(m_faceLock);
+    static void DrawWindowText(HWND window, HDC dc, const CString& text, int state);
     // The stored parent background; captured from the parent's window when
     // none is stored and `captureIfMissing` (UI thread only).
-    HBITMAP ParentBackground(bool captureIfMissing);
+    HBITMAP ParentBackground(bool captureIfMissing) REQUIRES(m_faceLock);
     void FireClick(CPoint point);
     void RelayToolTipEvent(UINT message, UINT flags, CPoint point);
-    SkinButtonImages FaceImages() const;
-    void TakeStrip(Image strip, int frames, BOOL resize, BOOL region, BOOL flashOn, int interval, int limit);
-    void TakeNormalImage(Image normal, BOOL resize, BOOL region);
-    void FitWindowTo(Gdiplus::Bitmap* image, BOOL resize, BOOL region);
-    bool FlashDrawing() const;
+    SkinButtonImages FaceImages() const REQUIRES(m_faceLock);
+    void TakeStrip(Image strip, int frames, BOOL resize, BOOL region, BOOL flashOn, int interval, int limit)
+        EXCLUDES(m_faceLock);
+    void TakeNormalImage(Image normal, BOOL resize, BOOL region) EXCLUDES(m_faceLock);
+    void TakeStateImages(Image normal, Image hover, Image pressed, Image disabled, BOOL resize, BOOL region)
+        EXCLUDES(m_faceLock);
+    void ReplaceStateImage(Image CSkinButtonEx::*slot, Image image) EXCLUDES(m_faceLock);
+    void FitWindowTo(Gdiplus::Bitmap* image, int width, int height, BOOL resize, BOOL region) EXCLUDES(m_faceLock);
+    bool FlashOn() const EXCLUDES(m_faceLock);
+    bool FlashDrawing() const EXCLUDES(m_faceLock);
     void InvalidateUnlessFlashDrawing();
-    void EndFlashThread();
+    void EndFlashThread() EXCLUDES(m_faceLock);
 
-    HBITMAP m_hParentBackground = nullptr;
-    Image m_strip;
+    // Guards what the flash thread draws a frame from.
+    mutable platform::Lock m_faceLock;
+    HBITMAP m_hParentBackground GUARDED_BY(m_faceLock) = nullptr;
+    Image m_strip GUARDED_BY(m_faceLock);
     BOOL m_bPressed = FALSE;
     BOOL m_bHover = FALSE;
     int m_nCheck = 0;
-    int m_nFrameCount = 0;
-    int m_nFrameWidth = 0;
-    int m_nFrameHeight = 0;
+    int m_nFrameCount GUARDED_BY(m_faceLock) = 0;
+    int m_nFrameWidth GUARDED_BY(m_faceLock) = 0;
+    int m_nFrameHeight GUARDED_BY(m_faceLock) = 0;
     int m_nButtonType = SkinButtonPush;
     UINT m_nClickMessage = 0;
     ButtonToolTip m_toolTip;
     int m_nClickMode = SkinClickOnRelease;
-    std::array<SkinTextGroup, 4> m_stateTexts;
+    std::array<SkinTextGroup, 4> m_stateTexts GUARDED_BY(m_faceLock);
     HCURSOR m_hHoverCursor = nullptr;
-    BOOL m_bDrawParentBackground = TRUE;
-    BOOL m_bFlashOn = FALSE;
+    BOOL m_bDrawParentBackground GUARDED_BY(m_faceLock) = TRUE;
+    BOOL m_bFlashOn GUARDED_BY(m_faceLock) = FALSE;
     int m_nFlashInterval = 0;
     int m_nFlashLimit = -1;
     std::unique_ptr<SkinFlashThread> m_flash;
-    BOOL m_bStripMode = TRUE;
-    Image m_normal;
-    Image m_hover;
-    Image m_pressed;
-    Image m_disabled;
-    POINT m_ptPressedOffset { 0, 0 };
-    BOOL m_bTextsAsOneRun = FALSE;
+    BOOL m_bStripMode GUARDED_BY(m_faceLock) = TRUE;
+    Image m_normal GUARDED_BY(m_faceLock);
+    Image m_hover GUARDED_BY(m_faceLock);
+    Image m_pressed GUARDED_BY(m_faceLock);
+    Image m_disabled GUARDED_BY(m_faceLock);
+    POINT m_ptPressedOffset GUARDED_BY(m_faceLock) { 0, 0 };
+    BOOL m_bTextsAsOneRun GUARDED_BY(m_faceLock) = FALSE;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -1,6 +1,7 @@
 #include "tests/skin/SkinTestDialog.h"
 #include "tests/skin/SkinTestSupport.h"
 
+#include "platform/framework/gdi/CDC.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/window/automation/Automation.h"
 #include "platform/window/controls/CommonControls.h"
@@ -245,6 +246,41 @@ TEST_F(SkinButton, FlashShowsItsFramesToTheParentAndPauses)
     ASSERT_TRUE(PumpUntil([&] { return m_dialog.ReceivedOf(SkinFlashToParentMessage()).size() == 4; }));
     automation::Click(Centre(flash));
     automation::PumpUntilIdle();
+    EXPECT_EQ(flash.FlashState(), SkinFlashStopped);
+}
+
+TEST_F(SkinButton, SettersRunBesideTheFlashThread)
+{
+    // The flash thread draws frame after frame (no pause between them)
+    // while the UI thread changes everything a frame is drawn from; run
+    // under ThreadSanitizer this shows any field the two share unguarded.
+    CSkinButtonEx& flash = m_dialog.m_flash;
+    flash.SetImageFromResource(kStrip5, CString("PNG"), 5, TRUE, FALSE, TRUE, 0, -1);
+    flash.StartFlash();
+    HDC parentDc = ::GetDC(m_dialog);
+    SkinTextElement text;
+    text.text = CString("flash");
+    text.fontFace = CString("sans-serif");
+    text.size = 9;
+    text.colour = 0xFF000000;
+    text.width = 40;
+    text.height = 16;
+    for (int round = 0; round < 40; ++round) {
+        const size_t seen = m_dialog.ReceivedOf(SkinFlashToParentMessage()).size();
+        flash.SetParentBackground(CDC::FromHandle(parentDc));
+        flash.SetStateTexts(text, text, text, text);
+        if (round % 8 == 7)
+            flash.SetStateTextGroups({ text }, { text }, { text }, { text });
+        flash.SetHoverImageFromResource(kStrip4, CString("PNG"));
+        flash.SetPressedImageFromResource(kStrip4, CString("PNG"));
+        flash.SetDisabledImageFromResource(kStrip4, CString("PNG"));
+        flash.SetPressedOffset(round % 3, 1);
+        flash.SetDrawParentBackground(round % 2 == 0);
+        ASSERT_TRUE(PumpUntil([&] { return m_dialog.ReceivedOf(SkinFlashToParentMessage()).size() > seen + 1; }));
+    }
+    ::ReleaseDC(m_dialog, parentDc);
+    EXPECT_EQ(flash.FlashState(), SkinFlashRunning);
+    flash.StopFlash();
     EXPECT_EQ(flash.FlashState(), SkinFlashStopped);
 }
 
