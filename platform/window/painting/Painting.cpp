@@ -32,19 +32,37 @@ POINT TopLevelOffsetLocked(WindowSystem& system, const WindowRecord& record) REQ
     return { rect.left, rect.top };
 }
 
-// What a DC of the window may touch, in its top-level surface's pixels.
+// The pixels a window covers on the screen: its rectangle, or the part of
+// it that its window region (window coordinates) keeps.
+Region ShapeOnScreenLocked(WindowSystem& system, const WindowRecord& record) REQUIRES(WindowSystemLock())
+{
+    RECT rect = ScreenRectLocked(system, record);
+    Region shape;
+    if (!record.windowRegion || !platform::gfx::CopyRegion(record.windowRegion, shape))
+        return Region(rect);
+    shape.Offset(rect.left, rect.top);
+    shape.Intersect(Region(rect));
+    return shape;
+}
+
+// What a DC of the window may touch, in its top-level surface's pixels. A
+// window region clips the window's own painting and that of every window
+// inside it, so a shaped child shows its parent's pixels outside its shape.
 Region VisibleRegionLocked(WindowSystem& system, const WindowRecord& record, bool wholeWindow) REQUIRES(WindowSystemLock())
 {
     if (!IsVisibleLocked(system, record) || (record.style & WS_MINIMIZE))
         return Region();
     Region visible(wholeWindow ? ScreenRectLocked(system, record) : ClientScreenRectLocked(system, record));
-    for (WindowRecord* ancestor = system.FindLocked(record.parent); ancestor; ancestor = system.FindLocked(ancestor->parent))
+    visible.Intersect(ShapeOnScreenLocked(system, record));
+    for (WindowRecord* ancestor = system.FindLocked(record.parent); ancestor; ancestor = system.FindLocked(ancestor->parent)) {
         visible.Intersect(Region(ClientScreenRectLocked(system, *ancestor)));
+        visible.Intersect(ShapeOnScreenLocked(system, *ancestor));
+    }
     if (record.style & WS_CLIPCHILDREN) {
         for (HWND child : record.children) {
             WindowRecord* childRecord = system.FindLocked(child);
             if (childRecord && (childRecord->style & WS_VISIBLE))
-                visible.Subtract(Region(ScreenRectLocked(system, *childRecord)));
+                visible.Subtract(ShapeOnScreenLocked(system, *childRecord));
         }
     }
     POINT offset = TopLevelOffsetLocked(system, record);

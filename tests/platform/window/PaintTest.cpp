@@ -111,6 +111,52 @@ TEST(Painting, InvalidatingAParentReachesChildrenOnlyWithoutClipChildren)
     }
 }
 
+TEST(Painting, WindowRegionClipsAChildAndWhatIsInsideIt)
+{
+    // A child shaped as a circle paints its whole rectangle green, and a
+    // grandchild across the circle's corner paints itself blue; outside the
+    // circle both leave the parent's red, with or without WS_CLIPCHILDREN
+    // on the parent.
+    for (DWORD parentStyle : { DWORD(0), DWORD(WS_CLIPCHILDREN) }) {
+        SCOPED_TRACE(parentStyle);
+        auto paintsAll = [](COLORREF colour) {
+            return [colour](HWND self, UINT message, WPARAM, LPARAM, bool& handled) -> LRESULT {
+                if (message == WM_ERASEBKGND)
+                    return TRUE;
+                if (message == WM_PAINT) {
+                    PAINTSTRUCT paint {};
+                    HDC dc = BeginPaint(self, &paint);
+                    Fill(dc, { 0, 0, 100, 100 }, colour);
+                    EndPaint(self, &paint);
+                    return 0;
+                }
+                handled = false;
+                return 0;
+            };
+        };
+        HWND parent = MakeWindow(WS_POPUP | parentStyle, { 0, 0, 100, 100 }, nullptr, 0,
+            [](HWND, UINT message, WPARAM wParam, LPARAM, bool& handled) -> LRESULT {
+                if (message == WM_ERASEBKGND) {
+                    Fill(reinterpret_cast<HDC>(wParam), { 0, 0, 100, 100 }, RGB(255, 0, 0));
+                    return TRUE;
+                }
+                handled = false;
+                return 0;
+            });
+        HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, { 10, 10, 60, 60 }, parent, 6, paintsAll(RGB(0, 255, 0)));
+        HWND inner = MakeWindow(WS_CHILD | WS_VISIBLE, { 0, 0, 20, 20 }, child, 7, paintsAll(RGB(0, 0, 255)));
+        ShowWindow(parent, SW_SHOW);
+        ASSERT_TRUE(SetWindowRgn(child, CreateEllipticRgn(0, 0, 50, 50), TRUE));
+        automation::PumpUntilIdle();
+        EXPECT_EQ(automation::PixelAt(parent, { 11, 11 }), kRed);
+        EXPECT_EQ(automation::PixelAt(parent, { 58, 58 }), kRed);
+        EXPECT_EQ(automation::PixelAt(parent, { 35, 35 }), kGreen);
+        EXPECT_EQ(automation::PixelAt(inner, { 1, 1 }), kRed);
+        EXPECT_EQ(automation::PixelAt(inner, { 15, 15 }), 0xFF0000FFu);
+        DestroyWindow(parent);
+    }
+}
+
 TEST(Painting, EraseIsSentOnlyWhenAsked)
 {
     struct Case {
