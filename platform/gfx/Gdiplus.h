@@ -216,6 +216,9 @@ public:
 
     Status SetSmoothingMode(SmoothingMode mode);
     Status SetInterpolationMode(InterpolationMode mode);
+    // Grid-fit hints and the system default fit glyphs to whole pixels;
+    // AntiAlias and SingleBitPerPixel place them exactly. Measuring follows
+    // the hint too.
     Status SetTextRenderingHint(TextRenderingHint hint);
 
     Status DrawImage(Image* image, INT x, INT y);
@@ -248,6 +251,7 @@ private:
     HDC m_dc;
     SmoothingMode m_smoothing = SmoothingModeNone;
     InterpolationMode m_interpolation = InterpolationModeBilinear;
+    TextRenderingHint m_textHint = TextRenderingHintSystemDefault;
     mutable Status m_lastStatus = Ok;
     // The last text laid out, kept for a measure of the same text.
     std::shared_ptr<LaidOutText> m_lastText;

@@ -104,6 +104,17 @@ platform::gfx::TextAlign AlignOf(StringAlignment align)
     }
 }
 
+// Grid-fit hints (and the system default, grid-fitted on the platform)
+// fit glyphs to whole pixels; the others draw them where they fall. The
+// single-bit hints draw without anti-aliasing.
+void ApplyHint(TextRenderingHint hint, platform::gfx::TextOptions& options)
+{
+    const bool smooth = hint == TextRenderingHintAntiAlias || hint == TextRenderingHintSingleBitPerPixel;
+    options.hinting = smooth ? platform::gfx::TextHinting::Smooth : platform::gfx::TextHinting::GridFit;
+    const bool singleBit = hint == TextRenderingHintSingleBitPerPixel || hint == TextRenderingHintSingleBitPerPixelGridFit;
+    options.antialias = singleBit ? platform::gfx::TextAntialias::None : platform::gfx::TextAntialias::Grey;
+}
+
 } // namespace
 
 // What a layout is made from; equal requests give equal layouts.
@@ -139,6 +150,7 @@ const platform::gfx::TextLayout& Graphics::LayoutOf(const WCHAR* text, INT lengt
         request->options.ellipsis = trimming == StringTrimmingEllipsisCharacter || trimming == StringTrimmingEllipsisWord
             || trimming == StringTrimmingEllipsisPath;
     }
+    ApplyHint(m_textHint, request->options);
     request->box = { box.X, box.Y, std::max<double>(box.Width, 0), std::max<double>(box.Height, 0) };
     // A measure right after a draw of the same text (how texts are drawn
     // and then hit-tested) takes the draw's layout.
@@ -221,9 +233,11 @@ Status Graphics::SetInterpolationMode(InterpolationMode mode)
     return Ok;
 }
 
-Status Graphics::SetTextRenderingHint(TextRenderingHint)
+Status Graphics::SetTextRenderingHint(TextRenderingHint hint)
 {
-    // Text is always drawn with grey anti-aliasing on unhinted metrics.
+    if (hint < TextRenderingHintSystemDefault || hint > TextRenderingHintClearTypeGridFit)
+        return Record(InvalidParameter);
+    m_textHint = hint;
     return Ok;
 }
 

@@ -34,6 +34,9 @@ protected:
         ASSERT_TRUE(m_dialog.Open());
         m_dialog.m_go.SetImageFromResource(kStrip4, CString("PNG"), 4, TRUE, FALSE, FALSE, 0, -1);
         m_dialog.m_go.SetClickMessage(kClickMessage);
+        // The frames are probed by colour; the template's caption would
+        // cover the 10 x 8 face.
+        m_dialog.m_go.SetWindowText("");
         m_dialog.Invalidate(TRUE);
         automation::PumpUntilIdle();
         m_dialog.ClearReceived();

@@ -18,6 +18,16 @@ constexpr const char* kSongFamily = "AR PL UMing CN";
 // The faces the system names, by their Chinese and English names.
 constexpr const char* kSongFaces[] = { "宋体", "新宋体", "SimSun", "NSimSun" };
 
+cairo_font_options_t* MakeFontOptions(TextHinting hinting, TextAntialias antialias)
+{
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, antialias == TextAntialias::None ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
+    const bool gridFit = hinting == TextHinting::GridFit;
+    cairo_font_options_set_hint_style(options, gridFit ? CAIRO_HINT_STYLE_FULL : CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, gridFit ? CAIRO_HINT_METRICS_ON : CAIRO_HINT_METRICS_OFF);
+    return options;
+}
+
 bool IsInstalled(const std::string& family)
 {
     static auto* lock = new platform::Lock;
@@ -40,16 +50,14 @@ bool IsInstalled(const std::string& family)
     return found;
 }
 
-cairo_font_options_t* FixedFontOptions()
+// One set of font options per way of rendering, for the process's life.
+cairo_font_options_t* FixedFontOptions(TextHinting hinting, TextAntialias antialias)
 {
-    static cairo_font_options_t* options = [] {
-        cairo_font_options_t* o = cairo_font_options_create();
-        cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
-        cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
-        return o;
-    }();
-    return options;
+    static cairo_font_options_t* const options[2][2] = {
+        { MakeFontOptions(TextHinting::GridFit, TextAntialias::Grey), MakeFontOptions(TextHinting::GridFit, TextAntialias::None) },
+        { MakeFontOptions(TextHinting::Smooth, TextAntialias::Grey), MakeFontOptions(TextHinting::Smooth, TextAntialias::None) },
+    };
+    return options[hinting == TextHinting::Smooth][antialias == TextAntialias::None];
 }
 
 // Owners of pango's objects.
@@ -61,15 +69,23 @@ struct PangoFree {
 template <typename T>
 using PangoOwned = std::unique_ptr<T, PangoFree>;
 
-PangoContext* ThreadContext()
+PangoOwned<PangoContext> MakeContext(TextHinting hinting, TextAntialias antialias)
 {
-    thread_local PangoOwned<PangoContext> context = [] {
-        PangoOwned<PangoFontMap> map(pango_cairo_font_map_new());
-        PangoOwned<PangoContext> made(pango_font_map_create_context(map.get()));
-        pango_cairo_context_set_resolution(made.get(), 96);
-        pango_cairo_context_set_font_options(made.get(), FixedFontOptions());
-        return made;
-    }();
+    PangoOwned<PangoFontMap> map(pango_cairo_font_map_new());
+    PangoOwned<PangoContext> context(pango_font_map_create_context(map.get()));
+    pango_cairo_context_set_resolution(context.get(), 96);
+    pango_cairo_context_set_font_options(context.get(), FixedFontOptions(hinting, antialias));
+    // Grid-fitted glyphs sit on whole pixels; smooth ones where they fall.
+    pango_context_set_round_glyph_positions(context.get(), hinting == TextHinting::GridFit);
+    return context;
+}
+
+PangoContext* ThreadContext(TextHinting hinting, TextAntialias antialias)
+{
+    thread_local PangoOwned<PangoContext> contexts[2][2];
+    PangoOwned<PangoContext>& context = contexts[hinting == TextHinting::Smooth][antialias == TextAntialias::None];
+    if (!context)
+        context = MakeContext(hinting, antialias);
     return context.get();
 }
 
@@ -120,9 +136,9 @@ struct TextLayout::Impl {
     PangoOwned<PangoLayout> layout;
     TextBox box;
     TextOptions options;
-    // Offset of the layout's origin from the box, and its logical extents.
-    double dx = 0;
-    double dy = 0;
+    // Where the layout's origin lies, and its logical extents.
+    double originX = 0;
+    double originY = 0;
     PangoRectangle logical {};
 };
 
@@ -131,7 +147,7 @@ TextLayout::TextLayout(std::string_view utf8, const TextFont& font, const TextOp
 {
     m_impl->box = box;
     m_impl->options = options;
-    m_impl->layout.reset(pango_layout_new(ThreadContext()));
+    m_impl->layout.reset(pango_layout_new(ThreadContext(options.hinting, options.antialias)));
     PangoLayout* layout = m_impl->layout.get();
 
     PangoOwned<PangoFontDescription> description(pango_font_description_new());
@@ -166,9 +182,16 @@ TextLayout::TextLayout(std::string_view utf8, const TextFont& font, const TextOp
     pango_layout_get_extents(layout, nullptr, &m_impl->logical);
     double width = m_impl->logical.width / double(PANGO_SCALE);
     double height = m_impl->logical.height / double(PANGO_SCALE);
+    double dx = 0;
     if (!pangoAligns)
-        m_impl->dx = box.width > 0 ? Offset(options.horizontal, box.width - width) : -Offset(options.horizontal, width);
-    m_impl->dy = box.height > 0 ? Offset(options.vertical, box.height - height) : -Offset(options.vertical, height);
+        dx = box.width > 0 ? Offset(options.horizontal, box.width - width) : -Offset(options.horizontal, width);
+    const double dy = box.height > 0 ? Offset(options.vertical, box.height - height) : -Offset(options.vertical, height);
+    m_impl->originX = box.x + dx;
+    m_impl->originY = box.y + dy;
+    if (options.hinting == TextHinting::GridFit) {
+        m_impl->originX = std::round(m_impl->originX);
+        m_impl->originY = std::round(m_impl->originY);
+    }
 }
 
 TextLayout::~TextLayout() = default;
@@ -177,8 +200,8 @@ TextBounds TextLayout::Bounds() const
 {
     const PangoRectangle& logical = m_impl->logical;
     TextBounds bounds;
-    bounds.x = m_impl->box.x + m_impl->dx + logical.x / double(PANGO_SCALE);
-    bounds.y = m_impl->box.y + m_impl->dy + logical.y / double(PANGO_SCALE);
+    bounds.x = m_impl->originX + logical.x / double(PANGO_SCALE);
+    bounds.y = m_impl->originY + logical.y / double(PANGO_SCALE);
     bounds.width = logical.width / double(PANGO_SCALE);
     bounds.height = logical.height / double(PANGO_SCALE);
     if (m_impl->box.width > 0) {
@@ -206,8 +229,8 @@ void TextLayout::Draw(cairo_t* cr, std::uint32_t argb) const
     }
     cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
         (argb >> 24) / 255.0);
-    cairo_move_to(cr, box.x + m_impl->dx, box.y + m_impl->dy);
-    cairo_set_font_options(cr, FixedFontOptions());
+    cairo_move_to(cr, m_impl->originX, m_impl->originY);
+    cairo_set_font_options(cr, FixedFontOptions(m_impl->options.hinting, m_impl->options.antialias));
     pango_cairo_show_layout(cr, m_impl->layout.get());
     cairo_restore(cr);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 // Text layout and drawing on pango, shared by GDI's DrawText and GDI+'s
-// DrawString so that both measure exactly what they draw. Layouts use
-// unhinted metrics at 96 DPI and grey anti-aliasing, so positions do not
-// depend on the machine's font settings. Face names map to installed
-// families through `MapFontFace`. Thread-safe (one pango context per
-// thread).
+// DrawString so that both measure exactly what they draw. Layouts are at
+// 96 DPI with font options fixed here (never the machine's settings), so
+// positions do not depend on the machine. Face names map to installed
+// families through `MapFontFace`. Thread-safe (pango contexts per thread).
 
 #include "platform/gfx/FontFaces.h"
 
@@ -31,6 +30,15 @@ struct TextFont {
 
 enum class TextAlign { Near, Center, Far };
 
+// How glyphs meet the pixel grid. GridFit: hinted outlines and metrics
+// (the font's own bitmaps where it has them, as the Song face has at the
+// small sizes) and the layout's origin on a whole pixel, so one-pixel
+// strokes stay one pixel wide: GDI's text, and GDI+'s grid-fit hints.
+// Smooth: unhinted outlines at exact fractional positions.
+enum class TextHinting { GridFit, Smooth };
+// Grey: anti-aliased edges; None: every pixel on or off.
+enum class TextAntialias { Grey, None };
+
 struct TextOptions {
     TextAlign horizontal = TextAlign::Near;
     TextAlign vertical = TextAlign::Near;
@@ -38,6 +46,8 @@ struct TextOptions {
     bool wrap = true;
     // Cut text that does not fit the box with an ellipsis.
     bool ellipsis = false;
+    TextHinting hinting = TextHinting::GridFit;
+    TextAntialias antialias = TextAntialias::Grey;
 
     bool operator==(const TextOptions&) const = default;
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -203,6 +204,83 @@ TEST(Text, DrawTextCentresGbkTextInTheDcFont)
     EXPECT_LT(painted.bottom, 25);
     // Only text colour was painted: the background stayed transparent.
     EXPECT_EQ(window.surface->Pixel(2, 2), 0u);
+    SelectObject(window.dc, old);
+    DeleteObject(font);
+}
+
+// Pixels the text touched only partly (neither clear nor fully covered).
+int PartlyCovered(const Surface& surface)
+{
+    int count = 0;
+    for (int y = 0; y < surface.Height(); ++y)
+        for (int x = 0; x < surface.Width(); ++x) {
+            const std::uint32_t alpha = surface.Pixel(x, y) >> 24;
+            count += alpha != 0 && alpha != 0xFF ? 1 : 0;
+        }
+    return count;
+}
+
+// 12-pixel Song text with one-pixel strokes, drawn by GDI+ at a box corner:
+// the pixels the text covered only partly, and the bounds measured.
+struct SongText {
+    int partlyCovered = -1;
+    RectF bounds;
+};
+
+SongText DrawSongText(RectF box, std::optional<TextRenderingHint> hint)
+{
+    WindowDC window(120, 24);
+    Graphics graphics(window.dc);
+    if (hint) {
+        EXPECT_EQ(graphics.SetTextRenderingHint(*hint), Ok);
+    }
+    Font font(&Song(), 9);
+    SolidBrush black(Color(0xFF000000));
+    SongText text;
+    EXPECT_EQ(graphics.DrawString(u"一二三工具", -1, &font, box, nullptr, &black), Ok);
+    EXPECT_EQ(graphics.MeasureString(u"一二三工具", -1, &font, box, nullptr, &text.bounds), Ok);
+    text.partlyCovered = PartlyCovered(*window.surface);
+    return text;
+}
+
+TEST(Text, GridFitHintsKeepOnePixelStrokesOnWholePixels)
+{
+    struct Case {
+        const char* name;
+        std::optional<TextRenderingHint> hint;
+        bool crisp;
+    } const cases[] = {
+        { "system default", std::nullopt, true },
+        { "anti-aliased grid fit", TextRenderingHintAntiAliasGridFit, true },
+        { "single bit grid fit", TextRenderingHintSingleBitPerPixelGridFit, true },
+        { "anti-aliased, not fitted", TextRenderingHintAntiAlias, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SongText text = DrawSongText(RectF(10.3f, 4.6f, 0, 0), c.hint);
+        if (c.crisp) {
+            // Every stroke pixel is fully covered, and the text starts on a
+            // whole pixel even from a fractional box.
+            EXPECT_EQ(text.partlyCovered, 0);
+            EXPECT_EQ(text.bounds.X, 10.0f);
+            EXPECT_EQ(text.bounds.Y, 5.0f);
+        } else {
+            EXPECT_GT(text.partlyCovered, 20);
+            EXPECT_NE(text.bounds.X, std::round(text.bounds.X));
+        }
+    }
+}
+
+TEST(Text, DrawTextIsCrisp)
+{
+    WindowDC window(100, 30);
+    HFONT font = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, FF_SWISS, GBK("宋体"));
+    HGDIOBJ old = SelectObject(window.dc, font);
+    SetBkMode(window.dc, TRANSPARENT);
+    RECT rect { 0, 0, 99, 29 };
+    EXPECT_GT(DrawText(window.dc, GBK("一二三工具"), -1, &rect, DT_SINGLELINE | DT_VCENTER | DT_CENTER), 0);
+    EXPECT_NE(window.Painted().right, 0);
+    EXPECT_EQ(PartlyCovered(*window.surface), 0);
     SelectObject(window.dc, old);
     DeleteObject(font);
 }
