@@ -202,9 +202,16 @@ ShotStatus WriteWindowPng(HWND window, const std::string& path)
 
 ShotStatus WriteScreenPng(const std::string& path)
 {
+    return WriteScreenAreaPng(RECT { 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) }, path);
+}
+
+ShotStatus WriteScreenAreaPng(const RECT& area, const std::string& path)
+{
+    if (area.right <= area.left || area.bottom <= area.top)
+        return ShotStatus::CannotWrite;
     std::shared_ptr<platform::gfx::Surface> screen
-        = platform::gfx::Surface::Create(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    screen->Fill(0xFF3A6EA5);
+        = platform::gfx::Surface::Create(area.right - area.left, area.bottom - area.top);
+    screen->Fill(kScreenBackground);
     std::vector<HWND> tops;
     {
         WindowSystem& system = WindowSystem::Get();
@@ -214,6 +221,7 @@ ShotStatus WriteScreenPng(const std::string& path)
     {
         platform::LockGuard guard(screen->Lock());
         platform::gfx::CairoContext cr(cairo_create(screen->Cairo()));
+        cairo_translate(cr.get(), -area.left, -area.top);
         for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
             if (!IsWindowVisible(*it) || IsIconic(*it))
                 continue;

@@ -55,6 +55,11 @@ enum class ShotStatus { Ok, NoWindow, CannotWrite };
 // regions, over an opaque background.
 [[nodiscard]] ShotStatus WriteWindowPng(HWND window, const std::string& path);
 [[nodiscard]] ShotStatus WriteScreenPng(const std::string& path);
+// The part `area` (screen coordinates) of that screen, as a user would see
+// it around a window: its region's corners show what lies behind.
+[[nodiscard]] ShotStatus WriteScreenAreaPng(const RECT& area, const std::string& path);
+// The screen's colour where no window is.
+constexpr std::uint32_t kScreenBackground = 0xFF3A6EA5;
 // The composed pixel (0xAARRGGBB, premultiplied) of a window at client
 // coordinates; 0 for a dead window or a point outside.
 std::uint32_t PixelAt(HWND window, POINT client);
