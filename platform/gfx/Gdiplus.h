@@ -2,7 +2,8 @@
 
 // GDI+ as the system uses it: bitmaps (from streams, files, HBITMAPs, icons
 // and memory), clone, rotate-flip, pixel access; Graphics on a DC with
-// DrawImage (source rectangles, colour matrices), lines, fills and text.
+// DrawImage (source rectangles, colour matrices), lines, fills (a colour or
+// a tiled texture) and text.
 // Bitmaps keep straight ARGB. A Graphics draws through its DC at every
 // call, so it honours the DC's origin and clip and draws nothing once the
 // DC is dead (the call reports InvalidParameter). An object that failed to
@@ -20,6 +21,7 @@
 namespace platform::gfx {
 class TextLayout;
 }
+using cairo_t = struct _cairo;
 using cairo_surface_t = struct _cairo_surface;
 
 namespace Gdiplus {
@@ -112,8 +114,15 @@ private:
 class Brush {
 public:
     virtual ~Brush() = default;
+    // The colour a text is drawn in with this brush.
     virtual ARGB Colour() const = 0;
-    Status GetLastStatus() const { return Ok; }
+    Status GetLastStatus() const { return m_status; }
+    // For the layer's own drawing: the brush as cairo's source (the colour,
+    // unless a brush has more).
+    virtual void SetAsSource(cairo_t* cr) const;
+
+protected:
+    Status m_status = Ok;
 };
 
 class SolidBrush final : public Brush {
@@ -131,6 +140,28 @@ public:
 
 private:
     Color m_colour;
+};
+
+// A brush of unscaled copies of a part of an image, tiled from the world's
+// origin (moved by TranslateTransform). The part is copied when the brush
+// is made. Text drawn with it is black.
+class TextureBrush final : public Brush {
+public:
+    // InvalidParameter for no image, a mode other than tiling, or a part
+    // that is empty or not inside the image.
+    TextureBrush(Image* image, WrapMode mode, const Rect& part);
+    ~TextureBrush() override;
+    TextureBrush(const TextureBrush&) = delete;
+    TextureBrush& operator=(const TextureBrush&) = delete;
+
+    Status TranslateTransform(REAL dx, REAL dy);
+    ARGB Colour() const override { return 0xFF000000; }
+    void SetAsSource(cairo_t* cr) const override;
+
+private:
+    cairo_surface_t* m_tile = nullptr;
+    REAL m_dx = 0;
+    REAL m_dy = 0;
 };
 
 class Pen {

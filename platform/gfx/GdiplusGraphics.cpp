@@ -323,14 +323,56 @@ Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2)
     return Ok;
 }
 
+void Brush::SetAsSource(cairo_t* cr) const
+{
+    SetArgb(cr, Colour());
+}
+
+TextureBrush::TextureBrush(Image* image, WrapMode mode, const Rect& part)
+{
+    const bool inside = image && image->PixelsForDrawing() && part.X >= 0 && part.Y >= 0 && part.Width > 0
+        && part.Height > 0 && part.X + part.Width <= static_cast<INT>(image->GetWidth())
+        && part.Y + part.Height <= static_cast<INT>(image->GetHeight());
+    if (mode != WrapModeTile || !inside) {
+        m_status = InvalidParameter;
+        return;
+    }
+    m_tile = SourceSurface(*image, part.X, part.Y, part.Width, part.Height, nullptr);
+}
+
+TextureBrush::~TextureBrush()
+{
+    if (m_tile)
+        cairo_surface_destroy(m_tile);
+}
+
+Status TextureBrush::TranslateTransform(REAL dx, REAL dy)
+{
+    m_dx += dx;
+    m_dy += dy;
+    return m_status;
+}
+
+void TextureBrush::SetAsSource(cairo_t* cr) const
+{
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(m_tile);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    cairo_matrix_t matrix;
+    cairo_matrix_init_translate(&matrix, -m_dx, -m_dy);
+    cairo_pattern_set_matrix(pattern, &matrix);
+    cairo_set_source(cr, pattern);
+    cairo_pattern_destroy(pattern);
+}
+
 Status Graphics::FillRectangle(const Brush* brush, INT x, INT y, INT width, INT height)
 {
-    if (!brush || width < 0 || height < 0)
+    if (!brush || brush->GetLastStatus() != Ok || width < 0 || height < 0)
         return Record(InvalidParameter);
     DcPainter painter(m_dc);
     if (!painter)
         return Record(InvalidParameter);
-    SetArgb(painter.cr(), brush->Colour());
+    brush->SetAsSource(painter.cr());
     cairo_rectangle(painter.cr(), x, y, width, height);
     cairo_fill(painter.cr());
     return Ok;

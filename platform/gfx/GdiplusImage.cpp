@@ -440,17 +440,26 @@ Status Bitmap::GetHBITMAP(const Color& background, HBITMAP* handle) const
         cairo_surface_flush(pixels);
         unsigned char* data = cairo_image_surface_get_data(pixels);
         int stride = cairo_image_surface_get_stride(pixels);
-        double backgroundAlpha = background.GetA() / 255.0;
+        // Each channel is colour * alpha + background * its alpha * (1 - alpha),
+        // in integers scaled by 255 * 255 and rounded to nearest.
+        const std::uint32_t backgroundAlpha = background.GetA();
+        const std::uint32_t under[3] = { background.GetR() * backgroundAlpha, background.GetG() * backgroundAlpha,
+            background.GetB() * backgroundAlpha };
+        const bool opaque = m_frames->format == PixelFormat32bppRGB;
+        const std::uint32_t* straight = m_frames->pixels().data();
         for (int y = 0; y < height; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<size_t>(y) * stride);
+            const std::uint32_t* from = straight + static_cast<size_t>(y) * width;
             for (int x = 0; x < width; ++x) {
-                std::uint32_t pixel = m_frames->pixels()[static_cast<size_t>(y) * width + x];
-                double alpha = m_frames->format == PixelFormat32bppRGB ? 1.0 : (pixel >> 24) / 255.0;
-                auto blend = [&](int shift, BYTE under) {
-                    double value = ((pixel >> shift) & 0xFF) * alpha + under * backgroundAlpha * (1 - alpha);
-                    return static_cast<std::uint32_t>(std::lround(value)) << shift;
-                };
-                row[x] = 0xFF000000u | blend(16, background.GetR()) | blend(8, background.GetG()) | blend(0, background.GetB());
+                const std::uint32_t pixel = from[x];
+                const std::uint32_t alpha = opaque ? 255 : pixel >> 24;
+                std::uint32_t out = 0xFF000000u;
+                for (int channel = 0; channel < 3; ++channel) {
+                    const int shift = 16 - 8 * channel;
+                    const std::uint32_t value = ((pixel >> shift) & 0xFF) * alpha * 255 + under[channel] * (255 - alpha);
+                    out |= ((value + 32512) / 65025) << shift;
+                }
+                row[x] = out;
             }
         }
         cairo_surface_mark_dirty(pixels);

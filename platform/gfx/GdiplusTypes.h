@@ -87,6 +87,8 @@ enum StringTrimming {
     StringTrimmingEllipsisPath = 5,
 };
 enum ImageLockMode { ImageLockModeRead = 1, ImageLockModeWrite = 2 };
+// Only tiling exists: a texture brush of another mode fails.
+enum WrapMode { WrapModeTile = 0, WrapModeTileFlipX = 1, WrapModeTileFlipY = 2, WrapModeTileFlipXY = 3, WrapModeClamp = 4 };
 enum ColorMatrixFlags { ColorMatrixFlagsDefault = 0 };
 enum ColorAdjustType { ColorAdjustTypeDefault = 0, ColorAdjustTypeBitmap = 1 };
 

@@ -13,10 +13,8 @@ using namespace Gdiplus;
 namespace {
 
 // A tiled area is cut to this size each way, far beyond any screen, so a
-// runaway destination cannot exhaust memory or time.
+// runaway destination cannot exhaust time.
 constexpr int kMaxTiledExtent = 4096;
-// Tiles are laid out in a block about this tall, drawn down the area.
-constexpr int kBlockHeight = 64;
 
 bool HasPixels(const Rect& area)
 {
@@ -58,8 +56,12 @@ public:
     }
     ~AreaFiller()
     {
-        if (m_memoryDC)
+        if (m_memoryDC) {
+            SelectObject(m_memoryDC, m_previous);
             DeleteDC(m_memoryDC);
+        }
+        if (m_bitmap)
+            DeleteObject(m_bitmap);
     }
     AreaFiller(const AreaFiller&) = delete;
     AreaFiller& operator=(const AreaFiller&) = delete;
@@ -91,26 +93,27 @@ public:
 
 private:
     // The HBITMAP is made over black, so the image's transparency is lost
-    // here, as the skins expect of this mode.
+    // here, as the skins expect of this mode. One HBITMAP serves every area
+    // of the image: each would be the same.
     void StretchWithGdi(const Rect& dest, const Rect& source)
     {
-        if (!m_memoryDC)
+        if (!m_memoryDC) {
             m_memoryDC = CreateCompatibleDC(m_dc);
-        HBITMAP bitmap = nullptr;
-        if (!m_memoryDC || m_image.GetHBITMAP(Color(0), &bitmap) != Ok)
+            if (!m_memoryDC || m_image.GetHBITMAP(Color(0), &m_bitmap) != Ok)
+                return;
+            m_previous = SelectObject(m_memoryDC, m_bitmap);
+        }
+        if (!m_bitmap)
             return;
-        HGDIOBJ previous = SelectObject(m_memoryDC, bitmap);
         StretchBlt(m_dc, dest.X, dest.Y, dest.Width, dest.Height, m_memoryDC, source.X, source.Y, source.Width,
             source.Height, SRCCOPY);
-        SelectObject(m_memoryDC, previous);
-        DeleteObject(bitmap);
     }
 
     // Whole tiles from the area's top-left corner, each full row ending in
     // a tile cut to the remaining width; a partial row at the bottom gets
     // the full row's whole tiles cut to the remaining height, and the small
-    // rectangle after them stays unpainted. The tiles are laid out once in
-    // a block of rows and the block is drawn down the area.
+    // rectangle after them stays unpainted. A source part that does not lie
+    // inside the image tiles nothing.
     void Tile(const Rect& dest, const Rect& source)
     {
         int width = std::min(dest.Width, kMaxTiledExtent);
@@ -118,47 +121,19 @@ private:
         int wholeColumns = width / source.Width;
         int fullRows = height / source.Height;
         int restHeight = height % source.Height;
-        int blockRows = std::clamp(kBlockHeight / source.Height, 1, std::max(fullRows, 1));
-        std::unique_ptr<Bitmap> block = MakeBlock(source, width, blockRows);
-        if (!block)
+        TextureBrush tiles(&m_image, WrapModeTile, source);
+        if (tiles.GetLastStatus() != Ok)
             return;
-        for (int row = 0; row < fullRows; row += blockRows) {
-            int rows = std::min(blockRows, fullRows - row);
-            m_graphics.DrawImage(block.get(), dest.X, dest.Y + row * source.Height, 0, 0, width, rows * source.Height,
-                UnitPixel);
-        }
-        if (restHeight > 0 && wholeColumns > 0) {
-            m_graphics.DrawImage(block.get(), dest.X, dest.Y + fullRows * source.Height, 0, 0,
-                wholeColumns * source.Width, restHeight, UnitPixel);
-        }
-    }
-
-    // `rows` rows of tiles of the source part, `width` pixels wide.
-    std::unique_ptr<Bitmap> MakeBlock(const Rect& source, int width, int rows)
-    {
-        Rect part = source;
-        part.Width = std::min<INT>(part.Width, static_cast<INT>(m_image.GetWidth()) - part.X);
-        part.Height = std::min<INT>(part.Height, static_cast<INT>(m_image.GetHeight()) - part.Y);
-        BitmapData data {};
-        if (part.X < 0 || part.Y < 0 || part.Width != source.Width || part.Height != source.Height
-            || m_image.LockBits(&part, ImageLockModeRead, PixelFormat32bppARGB, &data) != Ok)
-            return nullptr;
-        int height = rows * source.Height;
-        std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * height);
-        const auto* first = static_cast<const BYTE*>(data.Scan0);
-        for (int y = 0; y < height; ++y) {
-            const auto* row
-                = reinterpret_cast<const std::uint32_t*>(first + static_cast<size_t>(y % source.Height) * data.Stride);
-            for (int x = 0; x < width; ++x)
-                pixels[static_cast<size_t>(y) * width + x] = row[x % source.Width];
-        }
-        m_image.UnlockBits(&data);
-        return std::make_unique<Bitmap>(width, height, width * 4, PixelFormat32bppARGB,
-            reinterpret_cast<BYTE*>(pixels.data()));
+        tiles.TranslateTransform(static_cast<REAL>(dest.X), static_cast<REAL>(dest.Y));
+        m_graphics.FillRectangle(&tiles, dest.X, dest.Y, width, fullRows * source.Height);
+        if (restHeight > 0 && wholeColumns > 0)
+            m_graphics.FillRectangle(&tiles, dest.X, dest.Y + fullRows * source.Height, wholeColumns * source.Width, restHeight);
     }
 
     HDC m_dc;
     HDC m_memoryDC = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_previous = nullptr;
     Graphics m_graphics;
     Bitmap& m_image;
     int m_drawMode;

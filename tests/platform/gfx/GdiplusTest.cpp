@@ -221,6 +221,48 @@ TEST(GdiplusBitmap, GetHBITMAPCompositesOverTheBackground)
     EXPECT_EQ(surface->Pixel(1, 0), 0xFF336699u);
     EXPECT_EQ(surface->Pixel(0, 1), 0xFF800000u);
     DeleteObject(handle);
+
+    // Over a half-transparent grey: colour * alpha + grey * its alpha * the rest.
+    ASSERT_EQ(image.GetHBITMAP(Color(0x80808080u), &handle), Ok);
+    surface = platform::gfx::BitmapPixels(handle);
+    EXPECT_EQ(surface->Pixel(0, 0), 0xFF404040u);
+    EXPECT_EQ(surface->Pixel(0, 1), 0xFFA02020u);
+    DeleteObject(handle);
+}
+
+TEST(GdiplusBitmap, TextureBrushTilesFromItsTranslation)
+{
+    // A 2 x 1 part (red, green) of a 3 x 1 image, tiled from x 1.
+    std::vector<std::uint32_t> pixels = { 0xFF0000FFu, 0xFFFF0000u, 0xFF00FF00u };
+    Bitmap image(3, 1, 12, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(pixels.data()));
+    TextureBrush tiles(&image, WrapModeTile, Rect(1, 0, 2, 1));
+    ASSERT_EQ(tiles.GetLastStatus(), Ok);
+    tiles.TranslateTransform(1, 0);
+    WindowDC window(6, 2);
+    Graphics graphics(window.dc);
+    ASSERT_EQ(graphics.FillRectangle(&tiles, 0, 0, 6, 1), Ok);
+    const std::uint32_t row[] = { 0xFF00FF00u, 0xFFFF0000u, 0xFF00FF00u, 0xFFFF0000u, 0xFF00FF00u, 0xFFFF0000u };
+    for (int x = 0; x < 6; ++x) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(window.surface->Pixel(x, 0), row[x]);
+    }
+    EXPECT_EQ(window.surface->Pixel(0, 1), 0u);
+
+    struct Case {
+        const char* name;
+        WrapMode mode;
+        Rect part;
+    } const refused[] = {
+        { "another wrap mode", WrapModeClamp, Rect(0, 0, 1, 1) },
+        { "a part beyond the image", WrapModeTile, Rect(2, 0, 2, 1) },
+        { "an empty part", WrapModeTile, Rect(0, 0, 0, 1) },
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        TextureBrush brush(&image, c.mode, c.part);
+        EXPECT_EQ(brush.GetLastStatus(), InvalidParameter);
+        EXPECT_EQ(graphics.FillRectangle(&brush, 0, 0, 6, 1), InvalidParameter);
+    }
 }
 
 TEST(GdiplusBitmap, AnimatedGifFramesAndDelays)
