@@ -4,11 +4,10 @@
 #include "platform/gfx/GdiHandleTable.h"
 #include "platform/gfx/ImageSurfaces.h"
 #include "platform/gfx/PngWriter.h"
+#include "tests/support/files/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <unistd.h>
 #include <vector>
 
 namespace testsupport {
@@ -62,12 +61,9 @@ std::unique_ptr<Gdiplus::Bitmap> MakeImage(int width, int height, const PixelFun
 
 std::string TempPath(const std::string& name)
 {
-    static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() / ("travik_skin_" + std::to_string(getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return platform::SystemPath((folder / name).string()).str();
+    // One folder for the process, removed with it at exit.
+    static const testsupport::TempFolder folder;
+    return folder.System(name);
 }
 
 std::string WritePngFile(const std::string& name, int width, int height, const PixelFunction& pixel)

@@ -36,7 +36,9 @@ bool NeedsEscape(unsigned char byte)
     return byte == '%' || byte == '=' || byte == '[' || byte == ']' || byte == ';';
 }
 
-std::string Encode(std::string_view bytes)
+} // namespace
+
+std::string EncodeStoredText(std::string_view bytes)
 {
     std::string text;
     for (size_t i = 0; i < bytes.size(); ++i) {
@@ -58,8 +60,7 @@ std::string Encode(std::string_view bytes)
     return text;
 }
 
-// Undoes `Encode`; a "%" without two hex digits stays as it is.
-std::string Decode(std::string_view text)
+std::string DecodeStoredText(std::string_view text)
 {
     std::string bytes;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -77,13 +78,26 @@ std::string Decode(std::string_view text)
     return bytes;
 }
 
+std::optional<RegistryValue> ParseStoredValue(std::string_view stored)
+{
+    size_t colon = stored.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    RegistryValue value;
+    value.type = static_cast<DWORD>(std::strtoul(std::string(stored.substr(0, colon)).c_str(), nullptr, 10));
+    value.data = DecodeStoredText(stored.substr(colon + 1));
+    return value;
+}
+
+namespace {
+
 std::string SectionName(const RegistryPath& key)
 {
     std::string section;
     for (const std::string& name : key) {
         if (!section.empty())
             section += '\\';
-        section += Encode(name);
+        section += EncodeStoredText(name);
     }
     return section;
 }
@@ -207,16 +221,10 @@ bool RegistryStore::KeyExists(int rootIndex, const RegistryPath& key)
 std::optional<RegistryValue> RegistryStore::QueryValue(int rootIndex, const RegistryPath& key, std::string_view name)
 {
     IniDocument document = ReadRootOrEmpty(rootIndex);
-    std::optional<std::string> stored = document.Value(SectionName(key), Encode(name));
+    std::optional<std::string> stored = document.Value(SectionName(key), EncodeStoredText(name));
     if (!stored)
         return std::nullopt;
-    size_t colon = stored->find(':');
-    if (colon == std::string::npos)
-        return std::nullopt;
-    RegistryValue value;
-    value.type = static_cast<DWORD>(std::strtoul(stored->substr(0, colon).c_str(), nullptr, 10));
-    value.data = Decode(std::string_view(*stored).substr(colon + 1));
-    return value;
+    return ParseStoredValue(*stored);
 }
 
 DWORD RegistryStore::CreateKey(int rootIndex, const RegistryPath& key, bool& created)
@@ -229,7 +237,7 @@ DWORD RegistryStore::SetValue(int rootIndex, const RegistryPath& key, std::strin
     return UpdateRoot(rootIndex, [&](IniDocument& document) {
         bool created = false;
         AddKeyWithParents(document, key, created);
-        document.SetValue(SectionName(key), Encode(name), std::to_string(value.type) + ":" + Encode(value.data));
+        document.SetValue(SectionName(key), EncodeStoredText(name), std::to_string(value.type) + ":" + EncodeStoredText(value.data));
     });
 }
 
@@ -237,8 +245,8 @@ DWORD RegistryStore::DeleteValue(int rootIndex, const RegistryPath& key, std::st
 {
     bool found = false;
     DWORD result = UpdateRoot(rootIndex, [&](IniDocument& document) {
-        found = document.Value(SectionName(key), Encode(name)).has_value();
-        document.DeleteKey(SectionName(key), Encode(name));
+        found = document.Value(SectionName(key), EncodeStoredText(name)).has_value();
+        document.DeleteKey(SectionName(key), EncodeStoredText(name));
     });
     return result == ERROR_SUCCESS && !found ? ERROR_FILE_NOT_FOUND : result;
 }

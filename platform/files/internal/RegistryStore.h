@@ -37,6 +37,13 @@ using RegistryPath = std::vector<std::string>;
 
 RegistryPath SplitRegistryPath(std::string_view path);
 
+// Names and data in the store's ASCII form ("%XX" escapes), and back; a "%"
+// without two hex digits decodes as itself.
+std::string EncodeStoredText(std::string_view bytes);
+std::string DecodeStoredText(std::string_view text);
+// A stored entry "<type>:<data>"; nothing without a ":".
+std::optional<RegistryValue> ParseStoredValue(std::string_view stored);
+
 class RegistryStore {
 public:
     // `rootIndex` 0-6 in the order of the predefined handles.
