@@ -1,7 +1,7 @@
 // The profile functions copy values and sections of files that come from
 // servers and other programs into the callers' fixed buffers. Whatever the
-// file and the buffer size, the copy is a terminated prefix that ends on a
-// character boundary, and a section list that does not fit ends in two zero
+// file and the buffer size, the copy is a terminated prefix (a 0 byte in
+// the file is copied as it stands) that ends on a character boundary, and a section list that does not fit ends in two zero
 // bytes. The first input byte is the buffer size, the rest the file.
 
 #include "platform/base/CString.h"
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     if (bufferSize == 0) {
         if (length != 0 || buffer[0] != 'X')
             std::abort();
-    } else if (length >= bufferSize || buffer[length] != '\0' || std::strlen(buffer.data()) != length
+    } else if (length >= bufferSize || buffer[length] != '\0'
         || full.substr(0, length) != std::string_view(buffer.data(), length) || !IsCharBoundary(full, length)
         || (full.size() < bufferSize && length != full.size()))
         std::abort();

@@ -51,13 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Fuzz", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr)
         != ERROR_SUCCESS)
         std::abort();
-    if (RegSetValueEx(key, "v", 0, REG_BINARY, data, static_cast<DWORD>(size)) != ERROR_SUCCESS)
+    if (RegSetValueEx(key, "v", 0, REG_DWORD, data, static_cast<DWORD>(size)) != ERROR_SUCCESS)
         std::abort();
     std::string back(size + 1, '\0');
     DWORD length = static_cast<DWORD>(back.size());
     DWORD type = 0;
     if (RegQueryValueEx(key, "v", nullptr, &type, reinterpret_cast<BYTE*>(back.data()), &length) != ERROR_SUCCESS
-        || type != REG_BINARY || std::string_view(back.data(), length) != bytes)
+        || type != REG_DWORD || std::string_view(back.data(), length) != bytes)
         std::abort();
     RegCloseKey(key);
     return 0;
