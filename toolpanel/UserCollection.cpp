@@ -1,7 +1,7 @@
 #include "toolpanel/UserCollection.h"
 
 #include "net/helpers/SplitText.h"
-#include "platform/base/CodePage.h"
+#include "platform/base/GbkText.h"
 #include "toolpanel/ProfileText.h"
 #include "toolpanel/ToolCatalogue.h"
 
@@ -47,7 +47,8 @@ CString ListPiece(CString text, const char* separators)
     for (const char* separator = separators; *separator; ++separator)
         text.Replace(*separator, '_');
     const std::string_view bytes = text.view();
-    if (!bytes.empty() && IsDBCSLeadByte(static_cast<BYTE>(bytes.back())) && IsCharBoundary(bytes, bytes.size() - 1))
+    if (!bytes.empty() && platform::IsGbkLeadByte(static_cast<unsigned char>(bytes.back()))
+        && IsCharBoundary(bytes, bytes.size() - 1))
         return CString(bytes.substr(0, bytes.size() - 1));
     return text;
 }

@@ -2,7 +2,7 @@
 // catalogue, the host's line). Splitting never fails, and an argument list
 // quoted by the platform's rule splits back to the same list.
 
-#include "platform/base/CodePage.h"
+#include "platform/base/GbkText.h"
 #include "platform/kernel/CommandLine.h"
 
 #include <cstdint>
@@ -18,13 +18,12 @@ namespace {
 bool EndsInLoneLeadByte(std::string_view argument)
 {
     size_t i = 0;
-    bool lone = false;
+    size_t last = 0;
     while (i < argument.size()) {
-        const bool lead = IsDBCSLeadByte(static_cast<BYTE>(argument[i]));
-        lone = lead && i + 1 == argument.size();
-        i += lead && i + 1 < argument.size() ? 2 : 1;
+        last = i;
+        i += platform::GbkCharLength(argument, i);
     }
-    return lone;
+    return !argument.empty() && last + 1 == argument.size() && platform::IsGbkLeadByte(static_cast<unsigned char>(argument[last]));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/kernel/CommandLine.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/GbkText.h"
 #include "platform/base/Lock.h"
 #include "platform/files/PathMapping.h"
 
@@ -24,7 +25,7 @@ bool IsBlank(char ch)
 // is a character of one byte.
 bool StartsDoubleByte(std::string_view text, size_t position)
 {
-    return position + 1 < text.size() && IsDBCSLeadByte(static_cast<BYTE>(text[position]));
+    return GbkCharLength(text, position) == 2;
 }
 
 // Reads one argument by the backslash and quote rules from `position`, which
