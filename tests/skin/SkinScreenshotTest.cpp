@@ -38,8 +38,7 @@ public:
     {
         SetRoundCorners(7, 7, 5, 5);
         AddText(GBK("升级提示"), GBK("宋体"), 0xFFFFF7EE, 28, 8, 10, TRUE);
-        SkinTextElement notice = Text(GBK("已检测到新版本，点击下面的“升级”按钮开始升级。"), 8, 39, 0, 15);
-        InsertText(notice);
+        InsertText(testsupport::SongText(GBK("已检测到新版本，点击下面的“升级”按钮开始升级。"), 8, 39, 0, 15));
         SetCaptionHeight(30);
     }
 
@@ -92,20 +91,6 @@ protected:
     }
 
 private:
-    static SkinTextElement Text(const CString& text, float x, float y, float width, float height)
-    {
-        SkinTextElement element;
-        element.text = text;
-        element.fontFace = GBK("宋体");
-        element.size = 9;
-        element.colour = 0xFF000000;
-        element.x = x;
-        element.y = y;
-        element.width = width;
-        element.height = height;
-        return element;
-    }
-
     std::vector<CSkinButtonEx*> Buttons() { return { &m_close, &m_upgrade, &m_skip, &m_quit, &m_finish }; }
 
     void LoadSkin()
@@ -128,8 +113,8 @@ private:
     {
         RECT rect {};
         button.GetClientRect(&rect);
-        SkinTextElement text = Text(caption, 0, 0, float(rect.right), float(rect.bottom));
-        text.alignment = SkinAlignMiddle | SkinAlignCenter;
+        SkinTextElement text = testsupport::SongText(caption, 0, 0, float(rect.right), float(rect.bottom),
+            SkinAlignMiddle | SkinAlignCenter);
         button.SetStateTextGroups({ text }, { text }, { text }, { text });
         button.SetWindowText("");
     }

@@ -2,9 +2,11 @@
 
 // Small helpers the skin control tests share.
 
+#include "platform/base/CodePage.h"
 #include "platform/gfx/Gdi.h"
 #include "platform/window/automation/Automation.h"
 #include "platform/window/core/WindowPlacement.h"
+#include "skin/painter/SkinRecords.h"
 
 #include <chrono>
 #include <functional>
@@ -34,6 +36,22 @@ inline bool RegionHas(HWND window, int x, int y)
     const bool inside = GetWindowRgn(window, region) != 0 && PtInRegion(region, x, y);
     DeleteObject(region);
     return inside;
+}
+
+// A black 9-point Song text element in the box (x, y, width, height).
+inline SkinTextElement SongText(const CString& text, float x, float y, float width, float height, int alignment = 0)
+{
+    SkinTextElement element;
+    element.text = text;
+    element.fontFace = GBK("宋体");
+    element.size = 9;
+    element.colour = 0xFF000000;
+    element.x = x;
+    element.y = y;
+    element.width = width;
+    element.height = height;
+    element.alignment = alignment;
+    return element;
 }
 
 } // namespace testsupport

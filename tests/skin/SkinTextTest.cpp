@@ -1,4 +1,5 @@
 #include "tests/skin/SkinTestCanvas.h"
+#include "tests/skin/SkinTestSupport.h"
 
 #include "skin/painter/SkinText.h"
 
@@ -17,17 +18,7 @@ constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 
 SkinTextElement Text(const char* text, float x, float y, float width, float height, int alignment)
 {
-    SkinTextElement element;
-    element.text = text;
-    element.fontFace = GBK("宋体");
-    element.size = 9;
-    element.colour = 0xFF000000;
-    element.x = x;
-    element.y = y;
-    element.width = width;
-    element.height = height;
-    element.alignment = alignment;
-    return element;
+    return testsupport::SongText(CString(text), x, y, width, height, alignment);
 }
 
 // The smallest rectangle holding every pixel that is not `background`.
