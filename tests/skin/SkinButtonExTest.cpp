@@ -268,7 +268,7 @@ TEST_F(SkinButton, SettersRunBesideTheFlashThread)
     text.colour = 0xFF000000;
     text.width = 40;
     text.height = 16;
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 20; ++round) {
         const size_t seen = m_dialog.ReceivedOf(SkinFlashToParentMessage()).size();
         flash.SetParentBackground(CDC::FromHandle(parentDc));
         flash.SetStateTexts(text, text, text, text);
@@ -280,6 +280,17 @@ TEST_F(SkinButton, SettersRunBesideTheFlashThread)
         flash.SetPressedOffset(round % 3, 1);
         flash.SetDrawParentBackground(round % 2 == 0);
         ASSERT_TRUE(PumpUntil([&] { return m_dialog.ReceivedOf(SkinFlashToParentMessage()).size() > seen + 1; }));
+        // Setters that take no other lock, while the flash thread draws:
+        // the peek (for a message nobody posts) only answers the thread's
+        // window-text sends, so frames go on and overlap the setters with
+        // nothing but the face lock ordering the two.
+        for (int burst = 0; burst < 100; ++burst) {
+            MSG none;
+            ::PeekMessage(&none, nullptr, WM_APP + 77, WM_APP + 77, PM_NOREMOVE);
+            flash.SetStateTexts(text, text, text, text);
+            flash.SetPressedOffset(burst % 3, 1);
+            flash.SetDrawParentBackground(burst % 2 == 0);
+        }
     }
     ::ReleaseDC(m_dialog, parentDc);
     EXPECT_EQ(flash.FlashState(), SkinFlashRunning);
