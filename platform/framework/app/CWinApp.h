@@ -33,6 +33,9 @@ public:
     // a window consumed the message.
     virtual BOOL PreTranslateMessage(MSG* message);
 
+    // The platform's 3D look is the only look here: nothing to turn on.
+    BOOL Enable3dControls() { return TRUE; }
+
     // The framework's wait cursor: nested begins, the arrow back after the
     // last end.
     void BeginWaitCursor();
@@ -54,6 +57,11 @@ CWinApp* AfxGetApp();
 // The current module's main window; null in a library, which never sets
 // one.
 CWnd* AfxGetMainWnd();
+// The rich edit box and control containment need no start-up here: the
+// text box is a standard control and there is no container to prepare.
+inline BOOL AfxInitRichEdit() { return TRUE; }
+inline void AfxEnableControlContainer() {}
+
 // Runs the current module's application as a program and gives its exit
 // code; -1 without an application.
 int AfxWinMain();

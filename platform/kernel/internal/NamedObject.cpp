@@ -4,6 +4,7 @@
 #include "platform/base/LastError.h"
 #include "platform/base/PrivateFolder.h"
 #include "platform/kernel/KernelObject.h"
+#include "platform/kernel/KernelObjectFolder.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -61,6 +62,13 @@ bool KeepChar(unsigned char ch)
 
 } // namespace
 
+std::string PreparedKernelObjectFolder(DWORD& error)
+{
+    std::string folder = FolderPath();
+    error = PreparePrivateFolder(folder);
+    return error == ERROR_SUCCESS ? folder : std::string();
+}
+
 std::string NamedObjectFileName(NamedKind kind, std::string_view name)
 {
     std::string fileName = kind == NamedKind::Event ? "event-" : "mapping-";
@@ -95,9 +103,10 @@ NamedObjectFile::Result NamedObjectFile::Open(NamedKind kind, std::string_view n
         result.error = ERROR_INVALID_PARAMETER;
         return result;
     }
-    std::string folder = FolderPath();
-    if (DWORD error = PreparePrivateFolder(folder); error != ERROR_SUCCESS) {
-        result.error = error;
+    DWORD folderError = ERROR_SUCCESS;
+    std::string folder = PreparedKernelObjectFolder(folderError);
+    if (folder.empty()) {
+        result.error = folderError;
         return result;
     }
     FolderLock lock(folder);

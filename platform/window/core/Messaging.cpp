@@ -4,6 +4,7 @@
 #include "platform/window/core/internal/QueueSources.h"
 #include "platform/window/core/internal/WindowSystem.h"
 #include "platform/window/input/Input.h"
+#include "platform/window/remote/internal/ForeignWindows.h"
 
 #include <unistd.h>
 
@@ -292,9 +293,16 @@ UINT RegisterWindowMessage(LPCSTR name)
 
 DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId)
 {
-    return WithWindowRecord(window, DWORD { 0 }, [processId](WindowRecord& record) {
+    const DWORD thread = WithWindowRecord(window, DWORD { 0 }, [processId](WindowRecord& record) {
         if (processId)
             *processId = static_cast<DWORD>(getpid());
         return record.queue->threadId;
     });
+    if (thread)
+        return thread;
+    const std::optional<pid_t> process = ForeignProcessOf(window);
+    const DWORD foreignThread = process ? ForeignThreadOf(*process, window) : 0;
+    if (foreignThread && processId)
+        *processId = static_cast<DWORD>(*process);
+    return foreignThread;
 }

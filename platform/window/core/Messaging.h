@@ -75,5 +75,6 @@ UINT RegisterWindowMessage(LPCSTR name);
 #define RegisterWindowMessageA RegisterWindowMessage
 
 // The thread owning `window` (its kernel thread id; 0 when invalid);
-// `processId`, when given, gets the process id.
+// `processId`, when given, gets the process id. A window of another
+// process of the user answers too (its owner is asked).
 DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId);

@@ -430,6 +430,44 @@ HWND GetAncestor(HWND window, UINT flags)
 
 namespace platform::window {
 
+namespace {
+
+// A top-level window owned by a topmost one is topmost too, as on the
+// platform.
+bool TopmostLocked(WindowSystem& system, const WindowRecord& record)
+{
+    const WindowRecord* at = &record;
+    for (int depth = 0; at && depth < 64; ++depth) {
+        if (at->exStyle & WS_EX_TOPMOST)
+            return true;
+        at = at->parent ? nullptr : system.FindLocked(at->owner);
+    }
+    return false;
+}
+
+// Owned top-level windows lie above their owners: each one found below
+// its owner moves to just above it.
+void RaiseOwnedAboveOwnersLocked(WindowSystem& system, std::vector<HWND>& tops)
+{
+    bool moved = true;
+    for (std::size_t pass = 0; moved && pass < tops.size(); ++pass) {
+        moved = false;
+        for (std::size_t i = 0; i < tops.size(); ++i) {
+            const HWND owner = system.FindLocked(tops[i])->owner;
+            const auto end = tops.begin() + static_cast<std::ptrdiff_t>(i);
+            const auto above = owner ? std::find(tops.begin(), end, owner) : end;
+            if (above != end) {
+                const HWND window = tops[i];
+                tops.erase(end);
+                tops.insert(above, window);
+                moved = true;
+            }
+        }
+    }
+}
+
+} // namespace
+
 std::vector<HWND> SiblingsInZOrderLocked(WindowSystem& system, HWND parent)
 {
     std::vector<HWND> siblings;
@@ -440,12 +478,14 @@ std::vector<HWND> SiblingsInZOrderLocked(WindowSystem& system, HWND parent)
     std::stable_sort(siblings.begin(), siblings.end(), [&](HWND a, HWND b) REQUIRES(WindowSystemLock()) {
         WindowRecord* ra = system.FindLocked(a);
         WindowRecord* rb = system.FindLocked(b);
-        bool topA = ra->exStyle & WS_EX_TOPMOST;
-        bool topB = rb->exStyle & WS_EX_TOPMOST;
+        const bool topA = parent ? (ra->exStyle & WS_EX_TOPMOST) != 0 : TopmostLocked(system, *ra);
+        const bool topB = parent ? (rb->exStyle & WS_EX_TOPMOST) != 0 : TopmostLocked(system, *rb);
         if (topA != topB)
             return topA;
         return ra->zOrder > rb->zOrder;
     });
+    if (!parent)
+        RaiseOwnedAboveOwnersLocked(system, siblings);
     return siblings;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/window/display/Display.h"
 #include "platform/window/input/Input.h"
 #include "platform/window/painting/Painting.h"
+#include "platform/window/remote/internal/ForeignWindows.h"
 
 #include <algorithm>
 #include <optional>
@@ -196,6 +197,10 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags)
 {
+    if (!IsWindow(window)) {
+        const std::optional<pid_t> process = ForeignProcessOf(window);
+        return process ? ForeignSetWindowPos(*process, window, insertAfter, x, y, width, height, flags) : FALSE;
+    }
     WINDOWPOS pos {};
     RECT oldRect {};
     bool wasVisible = false;
@@ -354,8 +359,10 @@ RECT ChangeSizeState(HWND window, DWORD newState)
 
 BOOL ShowWindow(HWND window, int command)
 {
-    if (!IsWindow(window))
-        return FALSE;
+    if (!IsWindow(window)) {
+        const std::optional<pid_t> process = ForeignProcessOf(window);
+        return process ? ForeignShowWindow(*process, window, command) : FALSE;
+    }
     DWORD style = static_cast<DWORD>(GetWindowLong(window, GWL_STYLE));
     BOOL wasVisible = (style & WS_VISIBLE) ? TRUE : FALSE;
     bool zoomed = style & WS_MAXIMIZE;

@@ -86,7 +86,9 @@ BOOL ClientToScreen(HWND window, LPPOINT point);
 // (null: the screen).
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 
-// Negative computed sizes become 0.
+// Negative computed sizes become 0. SetWindowPos, ShowWindow and
+// SetForegroundWindow also reach a window of another process of the user
+// (its owner carries them out).
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 // The previous visibility. Maximising asks WM_GETMINMAXINFO.

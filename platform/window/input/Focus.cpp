@@ -7,6 +7,7 @@
 #include "platform/window/core/internal/WindowHelpers.h"
 #include "platform/window/core/WindowPlacement.h"
 #include "platform/window/display/Display.h"
+#include "platform/window/remote/internal/ForeignWindows.h"
 
 #include <optional>
 #include <utility>
@@ -181,8 +182,10 @@ HWND GetActiveWindow()
 
 BOOL SetForegroundWindow(HWND window)
 {
-    if (!IsWindow(window))
-        return FALSE;
+    if (!IsWindow(window)) {
+        const std::optional<pid_t> process = ForeignProcessOf(window);
+        return process ? ForeignSetForegroundWindow(*process, window) : FALSE;
+    }
     HWND top = GetAncestor(window, GA_ROOT);
     if (GetWindowThreadProcessId(top, nullptr) == GetWindowThreadProcessId(GetActiveWindow(), nullptr) || !GetActiveWindow())
         SetActiveWindow(top);

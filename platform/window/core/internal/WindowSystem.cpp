@@ -4,6 +4,7 @@
 #include "platform/base/Clock.h"
 #include "platform/window/core/internal/WindowHelpers.h"
 #include "platform/window/display/Display.h"
+#include "platform/window/remote/internal/HandleBlocks.h"
 
 #include "platform/kernel/Thread.h"
 
@@ -86,7 +87,7 @@ std::shared_ptr<ThreadQueue> WindowSystem::QueueOfThreadLocked(DWORD threadId)
 
 HWND WindowSystem::AddWindowLocked(std::shared_ptr<WindowRecord> record)
 {
-    record->handle = m_nextHandle++;
+    record->handle = NextWindowHandle();
     record->zOrder = NextZOrderLocked();
     HWND window = HandleFromValue<HWND>(record->handle);
     if (!record->parent)

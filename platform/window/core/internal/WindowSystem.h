@@ -172,7 +172,6 @@ private:
     std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> m_queues GUARDED_BY(WindowSystemLock());
     std::unordered_map<std::string, std::shared_ptr<const WindowClass>> m_classes GUARDED_BY(WindowSystemLock());
     std::unordered_map<std::string, UINT> m_registeredMessages GUARDED_BY(WindowSystemLock());
-    std::uint32_t m_nextHandle GUARDED_BY(WindowSystemLock()) = 0x10000;
     std::uint64_t m_zCounter GUARDED_BY(WindowSystemLock()) = 0;
     UINT m_nextMessage GUARDED_BY(WindowSystemLock()) = 0xC000;
 };
