@@ -3,6 +3,7 @@
 #include "outside/publisher/Publisher.h"
 #include "platform/base/CodePage.h"
 #include "platform/files/ProfileApi.h"
+#include "tests/support/sanitizers/LibrarySuppressions.h"
 #include "tests/updater/UpdaterTestSupport.h"
 #include "updater/DigestSettings.h"
 #include "updater/FileDigest.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,22 +33,41 @@ std::string ReadAll(const std::string& path)
     return bytes.str();
 }
 
-// The process running the program file at `path`, when one runs.
-std::optional<pid_t> ProcessRunning(const std::string& path)
+// The running processes whose program file, or whose first argument (a
+// program started through another keeps it), is `path`.
+std::vector<pid_t> ProcessesRunning(const std::string& path)
 {
     std::error_code ignored;
     const std::filesystem::path wanted = std::filesystem::weakly_canonical(path, ignored);
+    std::vector<pid_t> found;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
         const std::string name = entry.path().filename().string();
         if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit))
             continue;
         std::error_code error;
         const std::filesystem::path exe = std::filesystem::read_symlink(entry.path() / "exe", error);
+        const std::string command = ReadAll((entry.path() / "cmdline").string());
+        const std::string first = command.substr(0, command.find('\0'));
         const pid_t process = static_cast<pid_t>(std::stol(name));
-        if (!error && exe == wanted && !ProcessEnded(process))
-            return process;
+        if (((!error && exe == wanted) || first == path) && !ProcessEnded(process))
+            found.push_back(process);
     }
-    return std::nullopt;
+    return found;
+}
+
+// Lanes of a test start programs from several threads at once: a file is
+// written through a descriptor that no child inherits, so no child keeps a
+// program file open for writing while another thread starts that program.
+void WriteProgramFile(const std::string& path, const std::string& bytes, mode_t mode)
+{
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (file < 0)
+        throw std::runtime_error("cannot write " + path);
+    const bool written = write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    close(file);
+    if (!written)
+        throw std::runtime_error("cannot write " + path);
+    chmod(path.c_str(), mode);
 }
 
 } // namespace
@@ -80,7 +101,7 @@ UpdaterBox::UpdaterBox(std::size_t moduleBytes)
     std::filesystem::create_directories(m_folder.Native("objects"));
     chmod(m_folder.Native("objects").c_str(), 0700);
     std::filesystem::create_directories(m_folder.Native("box"));
-    std::filesystem::copy_file(UPDATER_PROGRAM, m_folder.Native("box/Updater.exe"));
+    WriteProgramFile(m_folder.Native("box/Updater.exe"), ReadAll(UPDATER_PROGRAM), 0755);
     std::filesystem::create_directories(m_folder.Native("data/update"));
     m_session = std::make_unique<platform::window::automation::remote::Session>(m_folder.Native("objects"));
 }
@@ -109,9 +130,8 @@ void UpdaterBox::InstallModules(int version)
 {
     for (const ModuleRow& row : kModuleTable) {
         const std::string local = LocalModuleName(row).str();
-        m_folder.WriteFile("box/" + local, ModuleContent(local, version));
+        WriteProgramFile(m_folder.Native("box/" + local), ModuleContent(local, version), local == "Travik.exe" ? 0755 : 0644);
     }
-    chmod(m_folder.Native("box/Travik.exe").c_str(), 0755);
 }
 
 void UpdaterBox::Publish(int version)
@@ -151,8 +171,11 @@ void UpdaterBox::WriteServedFile(const std::string& relative, const std::string&
 
 std::vector<std::string> UpdaterBox::Environment() const
 {
-    return { "TRAVIK_KERNEL_OBJECTS=" + m_folder.Native("objects"), "TEST_HOST_RECORD=" + m_folder.Native("record.txt"),
-        std::string("TEST_HOST_PROGRAM=") + TEST_HOST_PROGRAM };
+    std::vector<std::string> environment { "TRAVIK_KERNEL_OBJECTS=" + m_folder.Native("objects"),
+        "TEST_HOST_RECORD=" + m_folder.Native("record.txt"), std::string("TEST_HOST_PROGRAM=") + TEST_HOST_PROGRAM };
+    for (std::string& entry : testsupport::SanitizerEnvironment(m_folder.Native()))
+        environment.push_back(std::move(entry));
+    return environment;
 }
 
 std::unique_ptr<testsupport::ChildProcess> UpdaterBox::StartHost()
@@ -172,27 +195,17 @@ std::vector<std::string> UpdaterBox::HostStarts() const
     return lines;
 }
 
-pid_t UpdaterBox::LastHostProcess() const
-{
-    const std::vector<std::string> starts = HostStarts();
-    if (starts.empty())
-        return 0;
-    std::istringstream line(starts.back());
-    std::string word;
-    pid_t process = 0;
-    line >> word >> process;
-    return process;
-}
-
 void UpdaterBox::StopHosts()
 {
-    for (const std::string& start : HostStarts()) {
-        std::istringstream line(start);
-        std::string word;
-        pid_t process = 0;
-        line >> word >> process;
-        if (process > 0 && !ProcessEnded(process))
-            kill(process, SIGKILL);
+    // A host that an ended Updater was starting may only now appear: the
+    // box is quiet once two looks a moment apart find none.
+    for (int quiet = 0; quiet < 2;) {
+        const std::vector<pid_t> hosts = ProcessesRunning(m_folder.Native("box/Travik.exe"));
+        for (pid_t host : hosts)
+            kill(host, SIGKILL);
+        quiet = hosts.empty() ? quiet + 1 : 0;
+        WaitUntil([&] { return std::all_of(hosts.begin(), hosts.end(), ProcessEnded); }, std::chrono::seconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
@@ -202,8 +215,10 @@ std::optional<WindowFacts> UpdaterBox::WaitForUpdaterWindow(std::chrono::millise
     std::optional<WindowFacts> found;
     WaitUntil(
         [&] {
-            if (!m_updater || ProcessEnded(m_updater))
-                m_updater = ProcessRunning(m_folder.Native("box/Updater.exe")).value_or(0);
+            if (!m_updater || ProcessEnded(m_updater)) {
+                const std::vector<pid_t> running = ProcessesRunning(m_folder.Native("box/Updater.exe"));
+                m_updater = running.empty() ? 0 : running.front();
+            }
             if (m_updater)
                 found = m_session->FindTopLevel(m_updater, "", caption);
             return found && found->visible;

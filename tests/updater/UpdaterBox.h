@@ -56,9 +56,8 @@ public:
     std::unique_ptr<testsupport::ChildProcess> StartHost();
     // The hosts' start lines ("start <pid> <version>") so far.
     std::vector<std::string> HostStarts() const;
-    // The process id of the host started last.
-    pid_t LastHostProcess() const;
-    // Ends every host still running.
+    // Ends every host of the box still running, also one that an ended
+    // Updater was just starting.
     void StopHosts();
 
     // Updater's window once it shows (nothing after `limit`); its process.

@@ -1,23 +1,44 @@
 // Reports from system libraries that the sanitizers cannot judge. Every
 // test executable links this file.
 
+#include "tests/support/sanitizers/LibrarySuppressions.h"
+
+#include <fstream>
+
+namespace {
+
 // glib, fontconfig, pango, harfbuzz and freetype (under text drawing)
 // synchronise with their own atomics and futex locks, which ThreadSanitizer
-// does not see in libraries built without it; their internal memory moving between threads is not a
-// race of ours.
-extern "C" const char* __tsan_default_suppressions()
-{
-    return "race:libglib-2.0.so\n"
-           "race:libfontconfig.so\n"
-           "race:libpangoft2-1.0.so\n"
-           "race:libpango-1.0.so\n"
-           "race:libharfbuzz.so\n"
-           "race:libfreetype.so\n";
-}
+// does not see in libraries built without it; their internal memory moving
+// between threads is not a race of ours.
+constexpr char kRaceSuppressions[] = "race:libglib-2.0.so\n"
+                                     "race:libfontconfig.so\n"
+                                     "race:libpangoft2-1.0.so\n"
+                                     "race:libpango-1.0.so\n"
+                                     "race:libharfbuzz.so\n"
+                                     "race:libfreetype.so\n";
 
 // fontconfig and pango keep their configuration and caches for the life of
 // the process; LeakSanitizer would report them at exit.
+constexpr char kLeakSuppressions[] = "leak:libfontconfig.so\nleak:libpango\n";
+
+} // namespace
+
+extern "C" const char* __tsan_default_suppressions()
+{
+    return kRaceSuppressions;
+}
+
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\nleak:libpango\n";
+    return kLeakSuppressions;
+}
+
+std::vector<std::string> testsupport::SanitizerEnvironment(const std::string& folder)
+{
+    const std::string races = folder + "/race.supp";
+    const std::string leaks = folder + "/leak.supp";
+    std::ofstream(races) << kRaceSuppressions;
+    std::ofstream(leaks) << kLeakSuppressions;
+    return { "TSAN_OPTIONS=suppressions=" + races, "LSAN_OPTIONS=suppressions=" + leaks };
 }

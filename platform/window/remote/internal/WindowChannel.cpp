@@ -10,6 +10,7 @@
 #include "platform/window/remote/internal/ChannelProtocol.h"
 #include "platform/window/remote/internal/HandleBlocks.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,9 @@ using channel::Fields;
 struct Reply {
     bool ok = true;
     std::vector<Fields> lines;
+    // Done once the reply is out: what may end the process (a box's answer
+    // can end its program) runs only after the requester has its answer.
+    std::function<void()> after;
 };
 
 Reply Failure(const char* reason)
@@ -187,7 +191,13 @@ const std::map<std::string, Handler>& Verbs()
          } },
         { "answer", [](const Fields& r) {
              HWND box = OwnWindow(r, 1);
-             return box ? Value(AnswerMessageBox(box, static_cast<int>(Number(r, 2)))) : Failure("no such box");
+             const int id = static_cast<int>(Number(r, 2));
+             const std::vector<int> buttons = MessageBoxButtons(box);
+             if (!box || std::find(buttons.begin(), buttons.end(), id) == buttons.end())
+                 return Failure("no such box or button");
+             Reply reply = Value(1);
+             reply.after = [box, id] { AnswerMessageBox(box, id); };
+             return reply;
          } },
         // The files seam: a path that behaves as held by a running program.
         { "in-use", [](const Fields& r) {
@@ -200,11 +210,15 @@ const std::map<std::string, Handler>& Verbs()
     return *verbs;
 }
 
-std::string Answer(const std::string& line)
+Reply Answer(const std::string& line)
 {
     const Fields request = channel::SplitFields(line);
     const auto verb = Verbs().find(request.front());
-    const Reply reply = verb == Verbs().end() ? Failure("unknown request") : verb->second(request);
+    return verb == Verbs().end() ? Failure("unknown request") : verb->second(request);
+}
+
+std::string ReplyText(const Reply& reply)
+{
     std::string text = reply.ok ? "ok\n" : "error\n";
     for (const Fields& fields : reply.lines)
         text += channel::JoinFields(fields) + "\n";
@@ -233,8 +247,9 @@ void Serve(int connection)
     const std::size_t end = line.find('\n');
     if (end == std::string::npos)
         return;
-    const std::string reply = Answer(line.substr(0, end));
-    std::string_view rest = reply;
+    const Reply reply = Answer(line.substr(0, end));
+    const std::string text = ReplyText(reply);
+    std::string_view rest = text;
     while (!rest.empty()) {
         const ssize_t sent = send(connection, rest.data(), rest.size(), MSG_NOSIGNAL);
         if (sent < 0 && errno == EINTR)
@@ -243,6 +258,9 @@ void Serve(int connection)
             break;
         rest.remove_prefix(static_cast<std::size_t>(sent));
     }
+    shutdown(connection, SHUT_WR);
+    if (reply.after)
+        reply.after();
 }
 
 void Listen(int listener)

@@ -1,0 +1,260 @@
+// Updater killed with SIGKILL at random points of the replacement, 100
+// times: every module is afterwards its old or its new version, whole; the
+// one moment that can leave a module's name free (between moving a held
+// module aside and renaming its complete new copy into place) leaves that
+// copy beside it, and the next run puts it in place before its window
+// opens. Each run starts from what the kill before it left; a last run
+// finishes the update and starts the host again on the new modules.
+//
+// Four boxes run side by side, each with its own folders, services and
+// named objects, 25 rounds each.
+
+#include "tests/updater/UpdaterBox.h"
+#include "updater/ModuleTable.h"
+#include "updater/UpdateRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+namespace {
+
+using updatertest::ProcessEnded;
+using updatertest::UpdaterBox;
+using updatertest::WaitUntil;
+
+constexpr int kLanes = 4;
+constexpr int kRoundsPerLane = 25;
+constexpr int kFinish = 1002;
+constexpr int kUpgrade = 1000;
+
+struct LaneReport {
+    int rounds = 0;
+    int killedMidway = 0; // some modules new, some old
+    int recoveredByNextRun = 0;
+    std::vector<std::string> failures;
+};
+
+class Lane {
+public:
+    explicit Lane(unsigned seed)
+        : m_random(seed)
+    {
+        m_box.InstallModules(1);
+        m_box.Publish(2);
+    }
+
+    // Each round's run is also the next run of the round before: it starts
+    // from what the kill left.
+    LaneReport Run()
+    {
+        LaneReport report;
+        Calibrate(report);
+        for (int round = 0; round < kRoundsPerLane && report.failures.empty(); ++round) {
+            ++report.rounds;
+            RunRound(round, report);
+        }
+        if (report.failures.empty())
+            FinishTheUpdate(report);
+        m_box.StopHosts();
+        return report;
+    }
+
+private:
+    void Fail(LaneReport& report, const std::string& what) { report.failures.push_back(what); }
+
+    // The old version, and nothing else but Updater, in the module folder.
+    void Reset()
+    {
+        m_box.StopHosts();
+        const std::filesystem::path folder = m_box.Folder().Native("box");
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().filename() != "Updater.exe")
+                std::filesystem::remove_all(entry.path());
+        }
+        m_box.InstallModules(1);
+    }
+
+    // Updater's window through a fresh host: its process, or 0.
+    pid_t OpenUpdater(std::unique_ptr<testsupport::ChildProcess>& host)
+    {
+        m_box.StopHosts();
+        m_box.OfferUpdate(UPDATE_OPTIONAL);
+        host = m_box.StartHost();
+        return m_box.WaitForUpdaterWindow() ? m_box.UpdaterProcess() : 0;
+    }
+
+    // Upgrade, wait for the success, finish, and wait until the host has
+    // ended: the replacement starts then.
+    bool UpgradeUntilTheHostEnds(testsupport::ChildProcess& host)
+    {
+        if (!m_box.ClickButton(kUpgrade) || !WaitUntil([&] { const auto f = m_box.Control(kFinish); return f && f->visible; }))
+            return false;
+        return m_box.ClickButton(kFinish) && host.WaitFor(std::chrono::seconds(10));
+    }
+
+    // Every module old or new and whole, or missing with its complete new
+    // copy beside it. Counts the missing ones.
+    bool ModulesWhole(int& recoverable, std::string& problem) const
+    {
+        recoverable = 0;
+        for (const ModuleRow& row : kModuleTable) {
+            const std::string local = LocalModuleName(row).str();
+            const std::string path = "box/" + local;
+            if (m_box.Folder().Exists(path)) {
+                const std::string content = m_box.Folder().ReadFile(path);
+                if (content != m_box.ModuleContent(local, 1) && content != m_box.ModuleContent(local, 2)) {
+                    problem = local + " is neither version, whole";
+                    return false;
+                }
+            } else if (m_box.Folder().Exists(path + ".new") && m_box.Folder().ReadFile(path + ".new") == m_box.ModuleContent(local, 2)) {
+                ++recoverable;
+            } else {
+                problem = local + " is missing";
+                return false;
+            }
+        }
+        return true;
+    }
+
+    int ModulesAt(int version) const
+    {
+        int count = 0;
+        for (const ModuleRow& row : kModuleTable) {
+            const std::string local = LocalModuleName(row).str();
+            count += m_box.Folder().ReadFile("box/" + local) == m_box.ModuleContent(local, version);
+        }
+        return count;
+    }
+
+    // The modules whose file has the new version's size (the versions
+    // differ in length), read without reading the files.
+    int ModulesSizedNew() const
+    {
+        int count = 0;
+        for (const ModuleRow& row : kModuleTable) {
+            const std::string local = LocalModuleName(row).str();
+            std::error_code error;
+            count += std::filesystem::file_size(m_box.Folder().Native("box/" + local), error) == m_box.ModuleContent(local, 2).size();
+        }
+        return count;
+    }
+
+    // A run without a kill measures how long the replacement takes, from
+    // the host's end to the last new module, so that the kills spread
+    // over it.
+    void Calibrate(LaneReport& report)
+    {
+        Reset();
+        std::unique_ptr<testsupport::ChildProcess> host;
+        const pid_t updater = OpenUpdater(host);
+        if (!updater || !UpgradeUntilTheHostEnds(*host))
+            return Fail(report, "calibration: the update did not run");
+        const auto start = std::chrono::steady_clock::now();
+        while (ModulesSizedNew() < static_cast<int>(kModuleTable.size()) && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        m_window = std::max<int>(1000, static_cast<int>(took.count() * 3 / 2));
+        WaitUntil([&] { return m_box.HostStarts().size() >= 2; });
+        kill(updater, SIGKILL);
+        Reset();
+    }
+
+    void RunRound(int round, LaneReport& report)
+    {
+        const std::string name = "round " + std::to_string(round) + ": ";
+        if (ModulesAt(2) == static_cast<int>(kModuleTable.size()))
+            Reset();
+        std::unique_ptr<testsupport::ChildProcess> host;
+        const pid_t updater = OpenUpdater(host);
+        if (!updater)
+            return Fail(report, name + "no window");
+        // The run that follows a kill has put every module in place before
+        // its window opens.
+        for (const ModuleRow& row : kModuleTable) {
+            if (!m_box.Folder().Exists("box/" + LocalModuleName(row).str()))
+                return Fail(report, name + LocalModuleName(row).str() + " is missing at the next run");
+        }
+        // Other programs hold two modules in most rounds, so that the
+        // replacement moves them aside.
+        if (round % 4 != 0) {
+            m_box.Session().SetFileInUse(updater, m_box.ModuleFolder() + "Glimmick.dll", true);
+            m_box.Session().SetFileInUse(updater, m_box.ModuleFolder() + "TravikInfo.exe", true);
+        }
+        if (!UpgradeUntilTheHostEnds(*host))
+            return Fail(report, name + "the update did not run");
+        std::uniform_int_distribution<int> delay(0, m_window);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(m_random)));
+        kill(updater, SIGKILL);
+        WaitUntil([&] { return ProcessEnded(updater); });
+
+        int recoverable = 0;
+        std::string problem;
+        if (!ModulesWhole(recoverable, problem))
+            return Fail(report, name + problem);
+        const int fresh = ModulesAt(2);
+        report.killedMidway += fresh > 0 && fresh + recoverable < static_cast<int>(kModuleTable.size());
+        report.recoveredByNextRun += recoverable > 0;
+    }
+
+    // The last run is not killed: it finishes the update and starts the
+    // host on the new modules.
+    void FinishTheUpdate(LaneReport& report)
+    {
+        if (ModulesAt(2) == static_cast<int>(kModuleTable.size()))
+            Reset();
+        std::unique_ptr<testsupport::ChildProcess> host;
+        const pid_t updater = OpenUpdater(host);
+        const std::size_t starts = m_box.HostStarts().size();
+        if (!updater || !UpgradeUntilTheHostEnds(*host))
+            return Fail(report, "last run: the update did not run");
+        if (!WaitUntil([&] { return m_box.HostStarts().size() > starts; }))
+            return Fail(report, "last run: the host was not started again");
+        if (ModulesAt(2) != static_cast<int>(kModuleTable.size()))
+            return Fail(report, "last run: not every module is new");
+        kill(updater, SIGKILL);
+    }
+
+    UpdaterBox m_box { 64 * 1024 };
+    std::mt19937 m_random;
+    // Microseconds over which kills spread, after the host has ended.
+    int m_window = 0;
+};
+
+TEST(UpdaterKill, EveryModuleStaysWholeWhenTheReplacementIsKilled)
+{
+    std::vector<LaneReport> reports(kLanes);
+    std::vector<std::thread> lanes;
+    for (int i = 0; i < kLanes; ++i) {
+        lanes.emplace_back([&reports, i] {
+            try {
+                reports[i] = Lane(20261216u + static_cast<unsigned>(i)).Run();
+            } catch (const std::exception& error) {
+                reports[i].failures.push_back(error.what());
+            }
+        });
+    }
+    for (std::thread& lane : lanes)
+        lane.join();
+    int rounds = 0;
+    int midway = 0;
+    int recovered = 0;
+    for (const LaneReport& report : reports) {
+        for (const std::string& failure : report.failures)
+            ADD_FAILURE() << failure;
+        rounds += report.rounds;
+        midway += report.killedMidway;
+        recovered += report.recoveredByNextRun;
+    }
+    EXPECT_EQ(rounds, kLanes * kRoundsPerLane);
+    // The kills fall inside the replacement often enough to mean something.
+    EXPECT_GT(midway, 5) << "kills that left old and new modules side by side";
+    std::printf("%d rounds: %d killed with old and new modules side by side, %d left a new copy to put in place\n",
+        rounds, midway, recovered);
+}
+
+} // namespace
