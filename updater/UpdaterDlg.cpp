@@ -20,22 +20,12 @@
 #include "updater/HostProcess.h"
 #include "updater/ModuleReplacement.h"
 #include "updater/UpdateRequest.h"
+#include "updater/UpdaterControls.h"
 #include "updater/UpdaterFiles.h"
 
 #include <memory>
 
 namespace {
-
-// Controls of the window's template.
-constexpr int IDC_UPGRADE = 1000;
-constexpr int IDC_QUIT_SOFTWARE = 1001;
-constexpr int IDC_FINISH = 1002;
-constexpr int IDC_SKIP = 1003;
-constexpr int IDC_CLOSE = 1004;
-constexpr int IDC_CHANGE_LOG = 1005;
-constexpr int IDC_PROGRESS = 1008;
-constexpr int IDC_STATUS = 1011;
-constexpr int IDC_LINK = 1013;
 
 constexpr UINT IDD_ABOUTBOX = 100;
 constexpr UINT IDM_ABOUTBOX = 0x10;

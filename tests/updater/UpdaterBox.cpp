@@ -8,6 +8,7 @@
 #include "updater/DigestSettings.h"
 #include "updater/FileDigest.h"
 #include "updater/ModuleTable.h"
+#include "updater/UpdaterControls.h"
 
 #include <algorithm>
 #include <csignal>
@@ -235,7 +236,7 @@ std::optional<WindowFacts> UpdaterBox::Control(int id) const
 
 std::string UpdaterBox::StatusText() const
 {
-    const std::optional<WindowFacts> status = Control(1011);
+    const std::optional<WindowFacts> status = Control(IDC_STATUS);
     return status ? status->text : std::string();
 }
 

@@ -12,6 +12,7 @@
 #include "tests/updater/UpdaterBox.h"
 #include "updater/ModuleTable.h"
 #include "updater/UpdateRequest.h"
+#include "updater/UpdaterControls.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,6 @@ using updatertest::WaitUntil;
 
 constexpr int kLanes = 4;
 constexpr int kRoundsPerLane = 25;
-constexpr int kFinish = 1002;
-constexpr int kUpgrade = 1000;
 
 struct LaneReport {
     int rounds = 0;
@@ -92,9 +91,9 @@ private:
     // ended: the replacement starts then.
     bool UpgradeUntilTheHostEnds(testsupport::ChildProcess& host)
     {
-        if (!m_box.ClickButton(kUpgrade) || !WaitUntil([&] { const auto f = m_box.Control(kFinish); return f && f->visible; }))
+        if (!m_box.ClickButton(IDC_UPGRADE) || !WaitUntil([&] { const auto f = m_box.Control(IDC_FINISH); return f && f->visible; }))
             return false;
-        return m_box.ClickButton(kFinish) && host.WaitFor(std::chrono::seconds(10));
+        return m_box.ClickButton(IDC_FINISH) && host.WaitFor(std::chrono::seconds(10));
     }
 
     // Every module old or new and whole, or missing with its complete new

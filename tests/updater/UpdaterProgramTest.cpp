@@ -12,6 +12,7 @@
 #include "updater/HostProcess.h"
 #include "updater/ModuleTable.h"
 #include "updater/UpdateRequest.h"
+#include "updater/UpdaterControls.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +27,6 @@ using updatertest::ProcessEnded;
 using updatertest::UpdaterBox;
 using updatertest::WaitUntil;
 
-constexpr int kUpgrade = 1000;
-constexpr int kQuitSoftware = 1001;
-constexpr int kFinish = 1002;
-constexpr int kSkip = 1003;
-constexpr int kClose = 1004;
-constexpr int kChangeLog = 1005;
 
 std::string Gbk(const char* utf8)
 {
@@ -106,14 +101,14 @@ TEST_F(UpdaterProgramTest, OptionalUpgradeReplacesEveryModuleAndRestartsTheHost)
     // One module comes slowly, so that the combined progress can be seen.
     m_box.WriteServedFile("services.ini", "[Pace]\n/update/Wendlow.dll=2048 60\n");
     Open(UPDATE_OPTIONAL);
-    EXPECT_TRUE(Visible(m_box, kUpgrade));
-    EXPECT_TRUE(Visible(m_box, kSkip));
-    EXPECT_FALSE(Visible(m_box, kQuitSoftware));
-    EXPECT_FALSE(Visible(m_box, kFinish));
-    EXPECT_NE(m_box.Control(kChangeLog)->text.find(Gbk("修正了下载中断的问题")), std::string::npos);
+    EXPECT_TRUE(Visible(m_box, IDC_UPGRADE));
+    EXPECT_TRUE(Visible(m_box, IDC_SKIP));
+    EXPECT_FALSE(Visible(m_box, IDC_QUIT_SOFTWARE));
+    EXPECT_FALSE(Visible(m_box, IDC_FINISH));
+    EXPECT_NE(m_box.Control(IDC_CHANGE_LOG)->text.find(Gbk("修正了下载中断的问题")), std::string::npos);
     m_box.Screenshot("updater_optional");
 
-    ASSERT_TRUE(m_box.ClickButton(kUpgrade));
+    ASSERT_TRUE(m_box.ClickButton(IDC_UPGRADE));
     // "正在更新：<done> KB/<total> KB", once a third is done.
     const std::string progress = Gbk("正在更新：");
     ASSERT_TRUE(WaitUntil([&] {
@@ -123,16 +118,16 @@ TEST_F(UpdaterProgramTest, OptionalUpgradeReplacesEveryModuleAndRestartsTheHost)
         return status.rfind(progress, 0) == 0 && std::sscanf(status.c_str() + progress.size(), "%ld KB/%ld KB", &done, &total) == 2
             && done * 3 >= total;
     }));
-    EXPECT_FALSE(Enabled(m_box, kUpgrade));
+    EXPECT_FALSE(Enabled(m_box, IDC_UPGRADE));
     m_box.Screenshot("updater_downloading");
 
     ASSERT_TRUE(WaitForStatus(m_box, Gbk("更新成功,点击“完成”将重新启动Travik！")));
-    EXPECT_TRUE(Visible(m_box, kFinish));
-    EXPECT_FALSE(Visible(m_box, kUpgrade));
-    EXPECT_FALSE(Visible(m_box, kSkip));
+    EXPECT_TRUE(Visible(m_box, IDC_FINISH));
+    EXPECT_FALSE(Visible(m_box, IDC_UPGRADE));
+    EXPECT_FALSE(Visible(m_box, IDC_SKIP));
     m_box.Screenshot("updater_succeeded");
 
-    ASSERT_TRUE(m_box.ClickButton(kFinish));
+    ASSERT_TRUE(m_box.ClickButton(IDC_FINISH));
     EXPECT_TRUE(m_host->WaitFor(std::chrono::seconds(10)).has_value()) << "the host was not asked to exit";
     ASSERT_TRUE(UpdaterEnded());
     ASSERT_TRUE(WaitUntil([&] { return m_box.HostStarts().size() == 2; }));
@@ -145,7 +140,7 @@ TEST_F(UpdaterProgramTest, OptionalUpgradeReplacesEveryModuleAndRestartsTheHost)
 TEST_F(UpdaterProgramTest, SkipLeavesTheBoxAsItWas)
 {
     Open(UPDATE_OPTIONAL);
-    ASSERT_TRUE(m_box.ClickButton(kSkip));
+    ASSERT_TRUE(m_box.ClickButton(IDC_SKIP));
     ASSERT_TRUE(UpdaterEnded());
     EXPECT_FALSE(m_host->HasEnded());
     ExpectModulesAt(m_box, 1);
@@ -156,11 +151,11 @@ TEST_F(UpdaterProgramTest, SkipLeavesTheBoxAsItWas)
 TEST_F(UpdaterProgramTest, QuitSoftwareEndsTheHostToo)
 {
     Open(UPDATE_MANDATORY);
-    EXPECT_TRUE(Visible(m_box, kQuitSoftware));
-    EXPECT_FALSE(Visible(m_box, kSkip));
-    EXPECT_FALSE(Visible(m_box, kFinish));
+    EXPECT_TRUE(Visible(m_box, IDC_QUIT_SOFTWARE));
+    EXPECT_FALSE(Visible(m_box, IDC_SKIP));
+    EXPECT_FALSE(Visible(m_box, IDC_FINISH));
     m_box.Screenshot("updater_mandatory");
-    ASSERT_TRUE(m_box.ClickButton(kQuitSoftware));
+    ASSERT_TRUE(m_box.ClickButton(IDC_QUIT_SOFTWARE));
     ASSERT_TRUE(UpdaterEnded());
     EXPECT_TRUE(m_host->WaitFor(std::chrono::seconds(10)).has_value());
     ExpectModulesAt(m_box, 1);
@@ -172,9 +167,9 @@ TEST_F(UpdaterProgramTest, CancelWhileDownloadingAsksFirst)
 {
     m_box.WriteServedFile("services.ini", "[Pace]\n/update/Wendlow.dll=1024 200\n");
     Open(UPDATE_OPTIONAL);
-    ASSERT_TRUE(m_box.ClickButton(kUpgrade));
+    ASSERT_TRUE(m_box.ClickButton(IDC_UPGRADE));
     ASSERT_TRUE(WaitUntil([&] { return m_box.StatusText().rfind(Gbk("正在更新"), 0) == 0; }));
-    ASSERT_TRUE(m_box.ClickButton(kSkip));
+    ASSERT_TRUE(m_box.ClickButton(IDC_SKIP));
     ASSERT_TRUE(WaitUntil([&] { return m_box.MessageBoxes().size() == 1; }));
     EXPECT_EQ(m_box.MessageBoxes().front().text, Gbk("当前程序正在更新Travik，是否确定要退出运行？"));
     m_box.Screenshot("updater_cancel_confirm", true);
@@ -182,7 +177,7 @@ TEST_F(UpdaterProgramTest, CancelWhileDownloadingAsksFirst)
     ASSERT_TRUE(WaitUntil([&] { return m_box.MessageBoxes().empty(); }));
     EXPECT_FALSE(ProcessEnded(m_box.UpdaterProcess()));
 
-    ASSERT_TRUE(m_box.ClickButton(kSkip));
+    ASSERT_TRUE(m_box.ClickButton(IDC_SKIP));
     ASSERT_TRUE(WaitUntil([&] { return m_box.MessageBoxes().size() == 1; }));
     ASSERT_TRUE(m_box.Session().AnswerMessageBox(m_box.MessageBoxes().front().box, IDOK));
     ASSERT_TRUE(UpdaterEnded());
@@ -195,11 +190,11 @@ TEST_F(UpdaterProgramTest, CancelWhileDownloadingAsksFirst)
 TEST_F(UpdaterProgramTest, AnotherModeValueShowsEveryButton)
 {
     Open(7);
-    for (int id : { kUpgrade, kQuitSoftware, kFinish, kSkip })
+    for (int id : { IDC_UPGRADE, IDC_QUIT_SOFTWARE, IDC_FINISH, IDC_SKIP })
         EXPECT_TRUE(Visible(m_box, id)) << id;
-    EXPECT_EQ(m_box.Control(kChangeLog)->text, "");
+    EXPECT_EQ(m_box.Control(IDC_CHANGE_LOG)->text, "");
     m_box.Screenshot("updater_other_mode");
-    ASSERT_TRUE(m_box.ClickButton(kClose));
+    ASSERT_TRUE(m_box.ClickButton(IDC_CLOSE));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(ProcessEnded(m_box.UpdaterProcess()));
     SignalInBox(m_box, kUpdaterExitEvent);
@@ -213,10 +208,10 @@ TEST_F(UpdaterProgramTest, FailingAttemptsEndAfterTheFourth)
 {
     m_box.WriteServedFile("services.ini", "[Status]\n/update/Wendlow.dll=503\n");
     Open(UPDATE_OPTIONAL);
-    ASSERT_TRUE(m_box.ClickButton(kUpgrade));
+    ASSERT_TRUE(m_box.ClickButton(IDC_UPGRADE));
     ASSERT_TRUE(WaitForStatus(m_box, Gbk("更新失败！")));
-    EXPECT_TRUE(Enabled(m_box, kUpgrade));
-    EXPECT_FALSE(Visible(m_box, kFinish));
+    EXPECT_TRUE(Enabled(m_box, IDC_UPGRADE));
+    EXPECT_FALSE(Visible(m_box, IDC_FINISH));
     m_box.Screenshot("updater_failed");
     SignalInBox(m_box, kUpdaterExitEvent);
     ASSERT_TRUE(UpdaterEnded());
@@ -229,7 +224,7 @@ TEST_F(UpdaterProgramTest, AModuleWithAWrongDigestIsRefused)
 {
     m_box.WriteServedFile("update/Glimmick.dll", m_box.ModuleContent("Glimmick.dll", 3));
     Open(UPDATE_OPTIONAL);
-    ASSERT_TRUE(m_box.ClickButton(kUpgrade));
+    ASSERT_TRUE(m_box.ClickButton(IDC_UPGRADE));
     ASSERT_TRUE(WaitForStatus(m_box, Gbk("更新失败！")));
     EXPECT_FALSE(m_box.Folder().Exists("box/UpgradeBackup_P/Glimmick.dll.tmp"));
     EXPECT_FALSE(m_box.Folder().Exists("box/UpgradeBackup_P/Glimmick.dll.tmp.down"));
@@ -277,7 +272,7 @@ TEST_F(UpdaterProgramTest, RequestsOfTheVisibleAndTheSilentModes)
     server.Route("/u/Ostrell.dll", testsupport::HttpReply::File("log\r\n", 1'790'000'000));
     server.Route("/u/Quenmark.dll", testsupport::HttpReply::Status(503, "Unavailable"));
     Open(UPDATE_OPTIONAL, server.Url("/u/"));
-    ASSERT_TRUE(m_box.ClickButton(kUpgrade));
+    ASSERT_TRUE(m_box.ClickButton(IDC_UPGRADE));
     ASSERT_TRUE(WaitForStatus(m_box, Gbk("更新失败！")));
     const auto count = [&](const std::string& path) {
         int n = 0;
@@ -309,11 +304,11 @@ TEST_F(UpdaterProgramTest, RequestsOfTheVisibleAndTheSilentModes)
 TEST_F(UpdaterProgramTest, AHeldModuleIsReplacedAndItsOldFileDeletedLater)
 {
     Open(UPDATE_OPTIONAL);
-    ASSERT_TRUE(m_box.ClickButton(kUpgrade));
-    ASSERT_TRUE(WaitUntil([&] { return Visible(m_box, kFinish); }));
+    ASSERT_TRUE(m_box.ClickButton(IDC_UPGRADE));
+    ASSERT_TRUE(WaitUntil([&] { return Visible(m_box, IDC_FINISH); }));
     const pid_t updater = m_box.UpdaterProcess();
     ASSERT_TRUE(m_box.Session().SetFileInUse(updater, m_box.ModuleFolder() + "TravikInfo.exe", true));
-    ASSERT_TRUE(m_box.ClickButton(kFinish));
+    ASSERT_TRUE(m_box.ClickButton(IDC_FINISH));
     ASSERT_TRUE(WaitUntil([&] { return m_box.Folder().Exists("box/TravikInfo.exe.del"); }));
     EXPECT_EQ(m_box.Folder().ReadFile("box/TravikInfo.exe"), m_box.ModuleContent("TravikInfo.exe", 2));
     // The other process lets go of it before the second is up.
@@ -329,7 +324,7 @@ TEST_F(UpdaterProgramTest, TheExitEventClosesUpdaterWhileItDownloads)
 {
     m_box.WriteServedFile("services.ini", "[Pace]\n/update/Wendlow.dll=1024 200\n");
     Open(UPDATE_OPTIONAL);
-    ASSERT_TRUE(m_box.ClickButton(kUpgrade));
+    ASSERT_TRUE(m_box.ClickButton(IDC_UPGRADE));
     ASSERT_TRUE(WaitUntil([&] { return m_box.StatusText().rfind(Gbk("正在更新"), 0) == 0; }));
     SignalInBox(m_box, kUpdaterExitEvent);
     ASSERT_TRUE(UpdaterEnded());
@@ -343,10 +338,10 @@ TEST_F(UpdaterProgramTest, TheExitEventClosesUpdaterWhileItDownloads)
 TEST_F(UpdaterProgramTest, FinishAfterTheHostHasGone)
 {
     Open(UPDATE_MANDATORY);
-    ASSERT_TRUE(m_box.ClickButton(kUpgrade));
-    ASSERT_TRUE(WaitUntil([&] { return Visible(m_box, kFinish); }));
+    ASSERT_TRUE(m_box.ClickButton(IDC_UPGRADE));
+    ASSERT_TRUE(WaitUntil([&] { return Visible(m_box, IDC_FINISH); }));
     m_host->Kill();
-    ASSERT_TRUE(m_box.ClickButton(kFinish));
+    ASSERT_TRUE(m_box.ClickButton(IDC_FINISH));
     ASSERT_TRUE(UpdaterEnded());
     ASSERT_TRUE(WaitUntil([&] { return m_box.HostStarts().size() == 2; }));
     ExpectModulesAt(m_box, 2);

@@ -9,8 +9,10 @@
 // Every call is one request to the process (at most a few seconds when it
 // does not answer); a process that has ended, or a window it no longer
 // has, gives empty results and false. A window's process is found from its
-// handle. A click is posted, so the call returns before what the click
-// starts (a modal box, say) has ended. Safe on any thread.
+// handle. Clicks, posts, input and a box's answer are accepted first and
+// carried out after the answer, so a call returns before what it starts (a
+// modal box, the program's end) has happened: wait for its effect. Safe on
+// any thread.
 
 #include "platform/base/WinTypes.h"
 

@@ -30,8 +30,7 @@ using channel::Fields;
 struct Reply {
     bool ok = true;
     std::vector<Fields> lines;
-    // Done once the reply is out: what may end the process (a box's answer
-    // can end its program) runs only after the requester has its answer.
+    // Done once the reply is out.
     std::function<void()> after;
 };
 
@@ -43,6 +42,15 @@ Reply Failure(const char* reason)
 Reply Value(long long value)
 {
     return { true, { { std::to_string(value) } } };
+}
+
+// Accepted: `action` runs once the requester has the answer, since what it
+// starts (a click, input, a box's answer) may end this process.
+Reply Then(std::function<void()> action)
+{
+    Reply reply = Value(1);
+    reply.after = std::move(action);
+    return reply;
 }
 
 long long Number(const Fields& request, std::size_t index)
@@ -118,8 +126,10 @@ const std::map<std::string, Handler>& Verbs()
              HWND window = OwnWindow(r, 1);
              if (!window)
                  return Failure("no such window");
-             return Value(PostMessage(window, static_cast<UINT>(Number(r, 2)), static_cast<WPARAM>(Number(r, 3)),
-                 static_cast<LPARAM>(Number(r, 4))));
+             const auto message = static_cast<UINT>(Number(r, 2));
+             const auto wParam = static_cast<WPARAM>(Number(r, 3));
+             const auto lParam = static_cast<LPARAM>(Number(r, 4));
+             return Then([=] { PostMessage(window, message, wParam, lParam); });
          } },
         { "windows", [](const Fields&) {
              Reply reply;
@@ -142,24 +152,29 @@ const std::map<std::string, Handler>& Verbs()
         // click starts (a modal box, for example).
         { "click", [](const Fields& r) {
              HWND control = OwnWindow(r, 1);
-             return control ? Value(PostMessage(control, BM_CLICK, 0, 0)) : Failure("no such window");
+             return control ? Then([control] { PostMessage(control, BM_CLICK, 0, 0); }) : Failure("no such window");
          } },
         { "mouse", [](const Fields& r) {
              const POINT at { static_cast<LONG>(Number(r, 2)), static_cast<LONG>(Number(r, 3)) };
-             const std::string& kind = r.size() > 1 ? r[1] : std::string();
-             bool done = false;
+             const std::string kind = r.size() > 1 ? r[1] : std::string();
              if (kind == "move")
-                 done = automation::MoveMouse(at);
-             else if (kind == "click")
-                 done = automation::Click(at);
-             else if (kind == "press")
-                 done = automation::PressMouse(at);
-             else if (kind == "release")
-                 done = automation::ReleaseMouse(at);
-             return Value(done);
+                 return Then([at] { automation::MoveMouse(at); });
+             if (kind == "click")
+                 return Then([at] { automation::Click(at); });
+             if (kind == "press")
+                 return Then([at] { automation::PressMouse(at); });
+             if (kind == "release")
+                 return Then([at] { automation::ReleaseMouse(at); });
+             return Failure("unknown mouse action");
          } },
-        { "key", [](const Fields& r) { return Value(automation::TapKey(static_cast<UINT>(Number(r, 1)))); } },
-        { "type", [](const Fields& r) { return Value(r.size() > 1 && automation::TypeText(r[1])); } },
+        { "key", [](const Fields& r) {
+             const auto key = static_cast<UINT>(Number(r, 1));
+             return Then([key] { automation::TapKey(key); });
+         } },
+        { "type", [](const Fields& r) {
+             const std::string text = r.size() > 1 ? r[1] : std::string();
+             return Then([text] { automation::TypeText(text); });
+         } },
         // A window's picture, or the screen's (window 0), optionally cut to
         // a screen rectangle.
         { "shot", [](const Fields& r) {
@@ -195,9 +210,7 @@ const std::map<std::string, Handler>& Verbs()
              const std::vector<int> buttons = MessageBoxButtons(box);
              if (!box || std::find(buttons.begin(), buttons.end(), id) == buttons.end())
                  return Failure("no such box or button");
-             Reply reply = Value(1);
-             reply.after = [box, id] { AnswerMessageBox(box, id); };
-             return reply;
+             return Then([box, id] { AnswerMessageBox(box, id); });
          } },
         // The files seam: a path that behaves as held by a running program.
         { "in-use", [](const Fields& r) {
