@@ -1,6 +1,7 @@
 #include "updater/UpdaterApp.h"
 
 #include "net/helpers/AppFolder.h"
+#include "platform/framework/browser/OleControlSite.h"
 #include "platform/kernel/StartupCalls.h"
 #include "updater/ChangeLog.h"
 #include "updater/DigestSettings.h"

@@ -1,6 +1,6 @@
 #include "tests/updater/UpdaterBox.h"
 
-#include "outside/publisher/Publisher.h"
+#include "outside/publisher/UpdatePublisher.h"
 #include "platform/base/CodePage.h"
 #include "platform/files/ProfileApi.h"
 #include "tests/support/sanitizers/LibrarySuppressions.h"

@@ -57,10 +57,8 @@ CWinApp* AfxGetApp();
 // The current module's main window; null in a library, which never sets
 // one.
 CWnd* AfxGetMainWnd();
-// The rich edit box and control containment need no start-up here: the
-// text box is a standard control and there is no container to prepare.
+// The rich edit box needs no start-up here: it is a standard control.
 inline BOOL AfxInitRichEdit() { return TRUE; }
-inline void AfxEnableControlContainer() {}
 
 // Runs the current module's application as a program and gives its exit
 // code; -1 without an application.
