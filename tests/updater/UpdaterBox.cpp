@@ -179,6 +179,11 @@ std::vector<std::string> UpdaterBox::Environment() const
     return environment;
 }
 
+std::vector<std::string> UpdaterBox::SanitizerReports() const
+{
+    return testsupport::SanitizerReports(m_folder.Native());
+}
+
 std::unique_ptr<testsupport::ChildProcess> UpdaterBox::StartHost()
 {
     m_updater = 0;

@@ -81,6 +81,9 @@ public:
     const platform::window::automation::remote::Session& Session() const { return *m_session; }
     // The environment every program of the box gets.
     std::vector<std::string> Environment() const;
+    // What the sanitizers reported of the box's programs (sanitizer
+    // builds); empty when all is well.
+    std::vector<std::string> SanitizerReports() const;
 
     // The content of a module at a version (the host's program included).
     std::string ModuleContent(const std::string& localName, int version) const;

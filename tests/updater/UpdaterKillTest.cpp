@@ -60,6 +60,8 @@ public:
         if (report.failures.empty())
             FinishTheUpdate(report);
         m_box.StopHosts();
+        for (const std::string& text : m_box.SanitizerReports())
+            report.failures.push_back(text);
         return report;
     }
 

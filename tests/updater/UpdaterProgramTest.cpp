@@ -88,6 +88,14 @@ protected:
         ASSERT_TRUE(m_box.WaitForUpdaterWindow()) << "Updater showed no window";
     }
 
+    // The box's programs ran clean under the sanitizers of this build.
+    void TearDown() override
+    {
+        m_box.StopHosts();
+        for (const std::string& report : m_box.SanitizerReports())
+            ADD_FAILURE() << report;
+    }
+
     bool UpdaterEnded() { return WaitUntil([&] { return ProcessEnded(m_box.UpdaterProcess()); }); }
 
     UpdaterBox m_box { 24 * 1024 };

@@ -3,7 +3,9 @@
 
 #include "tests/support/sanitizers/LibrarySuppressions.h"
 
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -22,6 +24,9 @@ constexpr char kRaceSuppressions[] = "race:libglib-2.0.so\n"
 // the process; LeakSanitizer would report them at exit.
 constexpr char kLeakSuppressions[] = "leak:libfontconfig.so\nleak:libpango\n";
 
+// Started programs write their reports to "<folder>/sanitizer-report.<pid>".
+constexpr char kReportPrefix[] = "sanitizer-report";
+
 } // namespace
 
 extern "C" const char* __tsan_default_suppressions()
@@ -38,7 +43,24 @@ std::vector<std::string> testsupport::SanitizerEnvironment(const std::string& fo
 {
     const std::string races = folder + "/race.supp";
     const std::string leaks = folder + "/leak.supp";
+    const std::string reports = folder + "/" + kReportPrefix;
     std::ofstream(races) << kRaceSuppressions;
     std::ofstream(leaks) << kLeakSuppressions;
-    return { "TSAN_OPTIONS=suppressions=" + races, "LSAN_OPTIONS=suppressions=" + leaks };
+    return { "TSAN_OPTIONS=suppressions=" + races + ":log_path=" + reports, "LSAN_OPTIONS=suppressions=" + leaks,
+        "ASAN_OPTIONS=log_path=" + reports, "UBSAN_OPTIONS=log_path=" + reports };
+}
+
+std::vector<std::string> testsupport::SanitizerReports(const std::string& folder)
+{
+    std::vector<std::string> reports;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+        if (entry.path().filename().string().rfind(kReportPrefix, 0) != 0)
+            continue;
+        std::ifstream in(entry.path());
+        std::ostringstream text;
+        text << in.rdbuf();
+        reports.push_back(text.str());
+    }
+    return reports;
 }

@@ -10,8 +10,13 @@
 namespace testsupport {
 
 // Writes the suppression files into `folder` and returns the environment
-// entries ("LSAN_OPTIONS=...", "TSAN_OPTIONS=...") that make a started
-// program read them. Programs built without sanitizers ignore them.
+// entries ("LSAN_OPTIONS=...", "TSAN_OPTIONS=...", ...) that make a started
+// program read them and write any report into `folder` instead of its
+// standard error. Programs built without sanitizers ignore them.
 std::vector<std::string> SanitizerEnvironment(const std::string& folder);
+
+// The reports that programs started with that environment wrote into
+// `folder`, one text per report file; empty when there are none.
+std::vector<std::string> SanitizerReports(const std::string& folder);
 
 } // namespace testsupport
