@@ -7,7 +7,9 @@
 // finishes the update and starts the host again on the new modules.
 //
 // Four boxes run side by side, each with its own folders, services and
-// named objects, 25 rounds each.
+// named objects, 25 rounds each. Kills follow the replacement as it runs:
+// most come at a random point after its first new module, over the time
+// a whole replacement took in a first, unkilled run.
 
 #include "tests/updater/UpdaterBox.h"
 #include "updater/ModuleTable.h"
@@ -19,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -45,6 +48,10 @@ public:
     {
         m_box.InstallModules(1);
         m_box.Publish(2);
+        for (const ModuleRow& row : kModuleTable) {
+            const std::string local = LocalModuleName(row).str();
+            m_versions[local] = { m_box.ModuleContent(local, 1), m_box.ModuleContent(local, 2) };
+        }
     }
 
     // Each round's run is also the next run of the round before: it starts
@@ -67,6 +74,12 @@ public:
 
 private:
     void Fail(LaneReport& report, const std::string& what) { report.failures.push_back(what); }
+
+    const std::string& Version(const std::string& local, int version) const
+    {
+        const auto& versions = m_versions.at(local);
+        return version == 1 ? versions.first : versions.second;
+    }
 
     // The old version, and nothing else but Updater, in the module folder.
     void Reset()
@@ -108,11 +121,11 @@ private:
             const std::string path = "box/" + local;
             if (m_box.Folder().Exists(path)) {
                 const std::string content = m_box.Folder().ReadFile(path);
-                if (content != m_box.ModuleContent(local, 1) && content != m_box.ModuleContent(local, 2)) {
+                if (content != Version(local, 1) && content != Version(local, 2)) {
                     problem = local + " is neither version, whole";
                     return false;
                 }
-            } else if (m_box.Folder().Exists(path + ".new") && m_box.Folder().ReadFile(path + ".new") == m_box.ModuleContent(local, 2)) {
+            } else if (m_box.Folder().Exists(path + ".new") && m_box.Folder().ReadFile(path + ".new") == Version(local, 2)) {
                 ++recoverable;
             } else {
                 problem = local + " is missing";
@@ -127,7 +140,7 @@ private:
         int count = 0;
         for (const ModuleRow& row : kModuleTable) {
             const std::string local = LocalModuleName(row).str();
-            count += m_box.Folder().ReadFile("box/" + local) == m_box.ModuleContent(local, version);
+            count += m_box.Folder().ReadFile("box/" + local) == Version(local, version);
         }
         return count;
     }
@@ -140,14 +153,14 @@ private:
         for (const ModuleRow& row : kModuleTable) {
             const std::string local = LocalModuleName(row).str();
             std::error_code error;
-            count += std::filesystem::file_size(m_box.Folder().Native("box/" + local), error) == m_box.ModuleContent(local, 2).size();
+            count += std::filesystem::file_size(m_box.Folder().Native("box/" + local), error) == Version(local, 2).size();
         }
         return count;
     }
 
     // A run without a kill measures how long the replacement takes, from
-    // the host's end to the last new module, so that the kills spread
-    // over it.
+    // its first new module to its last, and how long after the host's end
+    // it starts.
     void Calibrate(LaneReport& report)
     {
         Reset();
@@ -156,13 +169,29 @@ private:
         if (!updater || !UpgradeUntilTheHostEnds(*host))
             return Fail(report, "calibration: the update did not run");
         const auto start = std::chrono::steady_clock::now();
-        while (ModulesSizedNew() < static_cast<int>(kModuleTable.size()) && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-        m_window = std::max<int>(1000, static_cast<int>(took.count() * 3 / 2));
+        const int first = MicrosecondsUntilMoreNew(0, start);
+        const int all = static_cast<int>(kModuleTable.size());
+        while (ModulesSizedNew() < all && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        m_lead = first;
+        m_span = std::max(500, Since(start) - first);
         WaitUntil([&] { return m_box.HostStarts().size() >= 2; });
         kill(updater, SIGKILL);
         Reset();
+    }
+
+    static int Since(std::chrono::steady_clock::time_point start)
+    {
+        return static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+    }
+
+    // Waits until more than `already` modules have the new version's size;
+    // the microseconds since `start` (10 s at most).
+    int MicrosecondsUntilMoreNew(int already, std::chrono::steady_clock::time_point start) const
+    {
+        while (ModulesSizedNew() <= already && Since(start) < 10'000'000)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        return Since(start);
     }
 
     void RunRound(int round, LaneReport& report)
@@ -186,10 +215,21 @@ private:
             m_box.Session().SetFileInUse(updater, m_box.ModuleFolder() + "Glimmick.dll", true);
             m_box.Session().SetFileInUse(updater, m_box.ModuleFolder() + "TravikInfo.exe", true);
         }
+        const int alreadyNew = ModulesSizedNew();
         if (!UpgradeUntilTheHostEnds(*host))
             return Fail(report, name + "the update did not run");
-        std::uniform_int_distribution<int> delay(0, m_window);
-        std::this_thread::sleep_for(std::chrono::microseconds(delay(m_random)));
+        // Most kills fall while the modules change: after the first new one,
+        // at a random point of the replacement's length; the others at a
+        // random point between the host's end and the first change.
+        const auto hostEnded = std::chrono::steady_clock::now();
+        if (round % 8 == 7) {
+            std::uniform_int_distribution<int> before(0, m_lead);
+            std::this_thread::sleep_for(std::chrono::microseconds(before(m_random)));
+        } else {
+            MicrosecondsUntilMoreNew(alreadyNew, hostEnded);
+            std::uniform_int_distribution<int> during(0, m_span);
+            std::this_thread::sleep_for(std::chrono::microseconds(during(m_random)));
+        }
         kill(updater, SIGKILL);
         WaitUntil([&] { return ProcessEnded(updater); });
 
@@ -198,6 +238,7 @@ private:
         if (!ModulesWhole(recoverable, problem))
             return Fail(report, name + problem);
         const int fresh = ModulesAt(2);
+
         report.killedMidway += fresh > 0 && fresh + recoverable < static_cast<int>(kModuleTable.size());
         report.recoveredByNextRun += recoverable > 0;
     }
@@ -221,9 +262,13 @@ private:
     }
 
     UpdaterBox m_box { 64 * 1024 };
+    // Each module's versions 1 and 2, made once.
+    std::map<std::string, std::pair<std::string, std::string>> m_versions;
     std::mt19937 m_random;
-    // Microseconds over which kills spread, after the host has ended.
-    int m_window = 0;
+    // Microseconds from the host's end to the first new module, and from
+    // it to the last.
+    int m_lead = 0;
+    int m_span = 0;
 };
 
 TEST(UpdaterKill, EveryModuleStaysWholeWhenTheReplacementIsKilled)

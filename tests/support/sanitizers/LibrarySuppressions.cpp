@@ -46,7 +46,8 @@ std::vector<std::string> testsupport::SanitizerEnvironment(const std::string& fo
     const std::string reports = folder + "/" + kReportPrefix;
     std::ofstream(races) << kRaceSuppressions;
     std::ofstream(leaks) << kLeakSuppressions;
-    return { "TSAN_OPTIONS=suppressions=" + races + ":log_path=" + reports, "LSAN_OPTIONS=suppressions=" + leaks,
+    return { "TSAN_OPTIONS=suppressions=" + races + ":print_suppressions=0:log_path=" + reports,
+        "LSAN_OPTIONS=suppressions=" + leaks + ":print_suppressions=0",
         "ASAN_OPTIONS=log_path=" + reports, "UBSAN_OPTIONS=log_path=" + reports };
 }
 
