@@ -7,10 +7,11 @@
 // finishes the update and starts the host again on the new modules.
 //
 // Four boxes run side by side, each with its own folders, services and
-// named objects, 25 rounds each. Kills follow the replacement as it runs:
+// named objects, 25 rounds each (5 in the sanitizer builds). Kills follow the replacement as it runs:
 // most come at a random point after its first new module, over the time
 // a whole replacement took in a first, unkilled run.
 
+#include "tests/support/soak/SoakRounds.h"
 #include "tests/updater/UpdaterBox.h"
 #include "updater/ModuleTable.h"
 #include "updater/UpdateRequest.h"
@@ -32,7 +33,7 @@ using updatertest::UpdaterBox;
 using updatertest::WaitUntil;
 
 constexpr int kLanes = 4;
-constexpr int kRoundsPerLane = 25;
+constexpr int kRoundsPerLane = testsupport::SoakRounds(25);
 
 struct LaneReport {
     int rounds = 0;
@@ -298,7 +299,7 @@ TEST(UpdaterKill, EveryModuleStaysWholeWhenTheReplacementIsKilled)
     }
     EXPECT_EQ(rounds, kLanes * kRoundsPerLane);
     // The kills fall inside the replacement often enough to mean something.
-    EXPECT_GT(midway, 5) << "kills that left old and new modules side by side";
+    EXPECT_GT(midway, rounds / 20) << "kills that left old and new modules side by side";
     std::printf("%d rounds: %d killed with old and new modules side by side, %d left a new copy to put in place\n",
         rounds, midway, recovered);
 }
