@@ -15,8 +15,8 @@
 #include "platform/window/input/Input.h"
 #include "platform/window/dialogs/MessageBox.h"
 #include "platform/framework/gdi/CDC.h"
-#include "platform/framework/menus/CMenu.h"
 #include "platform/framework/dialogs/DataExchange.h"
+#include "skin/controls/DialogIcon.h"
 #include "updater/HostProcess.h"
 #include "updater/ModuleReplacement.h"
 #include "updater/UpdateRequest.h"
@@ -183,13 +183,8 @@ void CUpdaterDlg::DoDataExchange(CDataExchange* exchange)
 BOOL CUpdaterDlg::OnInitDialog()
 {
     CSkinDialog::OnInitDialog();
-    const CString aboutText = Text(IDS_ABOUTBOX);
-    if (CMenu* systemMenu = GetSystemMenu(FALSE); systemMenu && !aboutText.IsEmpty()) {
-        systemMenu->AppendMenu(MF_SEPARATOR);
-        systemMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, aboutText);
-    }
-    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    AddAboutItem(*this, IDS_ABOUTBOX);
+    SetDialogIcon(*this, m_hIcon);
     SetWindowPos(&wndTopMost, 0, 0, 300, 320, SWP_NOMOVE);
     ModifyStyleEx(WS_EX_APPWINDOW, WS_EX_TOOLWINDOW);
     CenterWindow();
@@ -222,17 +217,8 @@ void CUpdaterDlg::OnSysCommand(UINT id, LPARAM lParam)
 
 void CUpdaterDlg::OnPaint()
 {
-    if (!IsIconic()) {
+    if (!PaintMinimisedIcon(*this, m_hIcon))
         Default();
-        return;
-    }
-    CPaintDC dc(this);
-    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
-    RECT rect {};
-    GetClientRect(&rect);
-    const int x = (rect.right - rect.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
-    const int y = (rect.bottom - rect.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
-    DrawIcon(dc.GetSafeHdc(), x, y, m_hIcon);
 }
 
 HCURSOR CUpdaterDlg::OnQueryDragIcon()

@@ -107,7 +107,7 @@ TEST_F(ModuleDownloadTest, AllModulesDownloadAtOnceWithTheirOwnProgress)
 {
     std::map<UINT, std::string> served;
     for (const ModuleRow& row : kModuleTable) {
-        served[row.progressMessage] = updatertest::ModuleContent(row, 2, 40 * 1024);
+        served[row.progressMessage] = testsupport::ModuleContent(row, 2, 40 * 1024);
         m_server.Route("/update/" + RemoteModuleName(row).str(), HttpReply::File(served[row.progressMessage], kModified));
     }
     for (const ModuleRow& row : kModuleTable)
@@ -130,8 +130,8 @@ TEST_F(ModuleDownloadTest, AllModulesDownloadAtOnceWithTheirOwnProgress)
 TEST_F(ModuleDownloadTest, AWrongDigestIsRefused)
 {
     const ModuleRow& row = kModuleTable[3];
-    const std::string good = updatertest::ModuleContent(row, 2);
-    const std::string tampered = updatertest::ModuleContent(row, 3);
+    const std::string good = testsupport::ModuleContent(row, 2);
+    const std::string tampered = testsupport::ModuleContent(row, 3);
     ASSERT_NE(DigestOf(good), DigestOf(tampered));
     m_server.Route("/update/Sqelth.exe", HttpReply::File(tampered, kModified));
     m_folder.WriteFile("UpgradeBackup_P/Sqelth.exe.tmp.down", "left by an earlier run");
@@ -154,7 +154,7 @@ TEST_F(ModuleDownloadTest, AModuleWithoutADigestIsTakenAsItCame)
 TEST_F(ModuleDownloadTest, FreshAttemptsStartOverAndRetriesResume)
 {
     const ModuleRow& row = kModuleTable[1];
-    const std::string body = updatertest::ModuleContent(row, 2, 30000);
+    const std::string body = testsupport::ModuleContent(row, 2, 30000);
     HttpReply reply = HttpReply::File(body, kModified);
     m_server.Route("/update/Hovrel.dll", reply);
 

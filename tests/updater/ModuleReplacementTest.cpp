@@ -12,14 +12,14 @@
 
 namespace {
 
-using updatertest::ModuleContent;
+using testsupport::ModuleContent;
 
 class ModuleReplacementTest : public testing::Test {
 protected:
     // Old modules in place (the programs executable), new ones staged.
     void SetUp() override
     {
-        updatertest::WriteModules(m_folder, "", 1);
+        testsupport::WriteModules(m_folder, "", 1);
         for (const ModuleRow& row : kModuleTable) {
             const std::string local = LocalModuleName(row).str();
             m_folder.WriteFile("UpgradeBackup_P/" + local + ".tmp", ModuleContent(row, 2));

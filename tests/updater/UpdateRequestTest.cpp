@@ -29,14 +29,14 @@ private:
 
 TEST(UpdateRequest, NoBlockMeansNoRequest)
 {
-    updatertest::PrivateKernelObjects objects;
+    testsupport::PrivateKernelObjects objects;
     UpdateRequest request;
     EXPECT_FALSE(ReadUpdateRequest(request));
 }
 
 TEST(UpdateRequest, ReadsTheModeTheWindowAndTheUrlWithinTheBlock)
 {
-    updatertest::PrivateKernelObjects objects;
+    testsupport::PrivateKernelObjects objects;
     const std::string url300(300, 'u');
     struct Case {
         const char* name;
@@ -74,7 +74,7 @@ TEST(UpdateRequest, ReadsTheModeTheWindowAndTheUrlWithinTheBlock)
 // only while it reads.
 TEST(UpdateRequest, ReadingLeavesTheBlockAsItWas)
 {
-    updatertest::PrivateKernelObjects objects;
+    testsupport::PrivateKernelObjects objects;
     const std::string bytes = UpdateRequestBytes(1, nullptr, CString("http://127.0.0.1/x/"));
     HostBlock block(bytes, 512);
     UpdateRequest request;

@@ -22,7 +22,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace updatertest {
+namespace testsupport {
 
 namespace {
 
@@ -122,7 +122,7 @@ std::string UpdaterBox::ModuleContent(const std::string& localName, int version)
         return m_hostProgram + "\nTRAVIK-HOST-VERSION " + std::to_string(version) + "\n" + std::string(8 * version, '.');
     for (const ModuleRow& row : kModuleTable) {
         if (LocalModuleName(row).str() == localName)
-            return updatertest::ModuleContent(row, version, m_moduleBytes);
+            return testsupport::ModuleContent(row, version, m_moduleBytes);
     }
     return {};
 }
@@ -278,4 +278,4 @@ std::string UpdaterBox::Screenshot(const std::string& name, bool withBoxes) cons
     return m_session->WriteScreenPng(m_updater, path, area) ? path : std::string();
 }
 
-} // namespace updatertest
+} // namespace testsupport

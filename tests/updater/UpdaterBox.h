@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace updatertest {
+namespace testsupport {
 
 using platform::window::automation::remote::BoxFacts;
 using platform::window::automation::remote::WindowFacts;
@@ -98,4 +98,4 @@ private:
     HWND m_window = nullptr;
 };
 
-} // namespace updatertest
+} // namespace testsupport

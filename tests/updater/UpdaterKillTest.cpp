@@ -28,9 +28,9 @@
 
 namespace {
 
-using updatertest::ProcessEnded;
-using updatertest::UpdaterBox;
-using updatertest::WaitUntil;
+using testsupport::ProcessEnded;
+using testsupport::UpdaterBox;
+using testsupport::WaitUntil;
 
 constexpr int kLanes = 4;
 constexpr int kRoundsPerLane = testsupport::SoakRounds(25);

@@ -23,9 +23,9 @@
 
 namespace {
 
-using updatertest::ProcessEnded;
-using updatertest::UpdaterBox;
-using updatertest::WaitUntil;
+using testsupport::ProcessEnded;
+using testsupport::UpdaterBox;
+using testsupport::WaitUntil;
 
 
 std::string Gbk(const char* utf8)

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace updatertest {
+namespace testsupport {
 
 std::string ModuleContent(const ModuleRow& row, int version, std::size_t size)
 {
@@ -34,4 +34,4 @@ void WriteModules(const testsupport::TempFolder& folder, const std::string& rela
         folder.WriteFile(relative + LocalModuleName(row).str(), ModuleContent(row, version, size));
 }
 
-} // namespace updatertest
+} // namespace testsupport

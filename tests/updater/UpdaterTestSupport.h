@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace updatertest {
+namespace testsupport {
 
 // The content of a module's version: differs per module and per version in
 // its length and its first bytes, so the keyed digests of two versions
@@ -35,4 +35,4 @@ private:
 void WriteModules(const testsupport::TempFolder& folder, const std::string& relative, int version,
     std::size_t size = 2048);
 
-} // namespace updatertest
+} // namespace testsupport

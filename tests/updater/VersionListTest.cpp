@@ -12,7 +12,7 @@
 
 namespace {
 
-using updatertest::ModuleContent;
+using testsupport::ModuleContent;
 
 const CString kBaseUrl("http://127.0.0.1:8080/update/");
 
@@ -21,8 +21,8 @@ protected:
     // Old modules in the module folder, new ones published.
     void SetUp() override
     {
-        updatertest::WriteModules(m_folder, "box/", 1);
-        updatertest::WriteModules(m_folder, "new/", 2);
+        testsupport::WriteModules(m_folder, "box/", 1);
+        testsupport::WriteModules(m_folder, "new/", 2);
         outside::PublishUpdate(m_folder.Native("new"), m_folder.Native("server"), "");
     }
 
@@ -56,7 +56,7 @@ TEST_F(VersionListTest, EveryDifferingModuleIsScheduledInTableOrder)
 
 TEST_F(VersionListTest, CurrentModulesAreLeftAlone)
 {
-    updatertest::WriteModules(m_folder, "box/", 2);
+    testsupport::WriteModules(m_folder, "box/", 2);
     EXPECT_TRUE(Check().empty());
 }
 
@@ -64,7 +64,7 @@ TEST_F(VersionListTest, CurrentModulesAreLeftAlone)
 // together leave it out.
 TEST_F(VersionListTest, MissingKeysAndModulesScheduleTheModule)
 {
-    updatertest::WriteModules(m_folder, "box/", 2);
+    testsupport::WriteModules(m_folder, "box/", 2);
     const CString list(m_folder.System("server/") + kVersionListFile);
     WritePrivateProfileString(kVersionListSection, "Hovrel", nullptr, list);
     std::filesystem::remove(m_folder.Native("box/Tamlor.dll"));
