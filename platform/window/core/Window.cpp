@@ -434,7 +434,7 @@ namespace {
 
 // A top-level window owned by a topmost one is topmost too, as on the
 // platform.
-bool TopmostLocked(WindowSystem& system, const WindowRecord& record)
+bool TopmostLocked(WindowSystem& system, const WindowRecord& record) REQUIRES(WindowSystemLock())
 {
     const WindowRecord* at = &record;
     for (int depth = 0; at && depth < 64; ++depth) {
@@ -447,7 +447,7 @@ bool TopmostLocked(WindowSystem& system, const WindowRecord& record)
 
 // Owned top-level windows lie above their owners: each one found below
 // its owner moves to just above it.
-void RaiseOwnedAboveOwnersLocked(WindowSystem& system, std::vector<HWND>& tops)
+void RaiseOwnedAboveOwnersLocked(WindowSystem& system, std::vector<HWND>& tops) REQUIRES(WindowSystemLock())
 {
     bool moved = true;
     for (std::size_t pass = 0; moved && pass < tops.size(); ++pass) {
