@@ -8,28 +8,6 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-
-namespace {
-
-// The X window titled `title` among the root's children; 0 when none.
-xcb_window_t FindTitled(const testsupport::XClient& client, const std::string& title)
-{
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(client.get(), xcb_query_tree(client.get(), client.Root()), nullptr);
-    xcb_window_t found = 0;
-    if (tree) {
-        xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
-            if (client.TextProperty(children[i], "_NET_WM_NAME") == title)
-                found = children[i];
-        }
-        std::free(tree);
-    }
-    return found;
-}
-
-} // namespace
-
 TEST(PresenterChoice, AProgramShowsItsWindowsOnTheXServerWhenDisplayIsSet)
 {
     testsupport::XvfbServer server;
@@ -38,7 +16,7 @@ TEST(PresenterChoice, AProgramShowsItsWindowsOnTheXServerWhenDisplayIsSet)
     bool closed = false;
     testsupport::XProgramRun run = testsupport::RunXProgram(server.Name(), { CHOICE_PROGRAM },
         { .whileWaiting = [&] {
-             if (xcb_window_t shown = closed ? 0 : FindTitled(client, "choice")) {
+             if (xcb_window_t shown = closed ? 0 : client.TopLevelTitled("choice")) {
                  client.AskToClose(shown);
                  closed = true;
              }
@@ -71,6 +49,6 @@ TEST(PresenterChoice, HeadlessWhenTheSettingSaysSoOrNothingCanBeShown)
             = testsupport::RunXProgram(server.Name(), { CHOICE_PROGRAM, "--leave" }, { .environment = environment });
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
-        EXPECT_EQ(FindTitled(client, "choice"), 0u);
+        EXPECT_EQ(client.TopLevelTitled("choice"), 0u);
     }
 }

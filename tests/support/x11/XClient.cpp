@@ -156,6 +156,19 @@ void XClient::SetRootBackground(std::uint32_t rgb) const
     Sync();
 }
 
+xcb_window_t XClient::TopLevelTitled(const std::string& title) const
+{
+    Freed<xcb_query_tree_reply_t> tree { xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr) };
+    if (!tree)
+        return 0;
+    xcb_window_t* children = xcb_query_tree_children(tree.reply);
+    for (int i = 0; i < xcb_query_tree_children_length(tree.reply); ++i) {
+        if (TextProperty(children[i], "_NET_WM_NAME") == title)
+            return children[i];
+    }
+    return 0;
+}
+
 void XClient::AskToClose(xcb_window_t window) const
 {
     xcb_client_message_event_t event {};

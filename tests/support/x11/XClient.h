@@ -39,6 +39,8 @@ public:
     // The bounding shape in window coordinates; none when unshaped.
     std::optional<std::vector<RECT>> ShapeOf(xcb_window_t window) const;
     std::string TextProperty(xcb_window_t window, const std::string& name) const;
+    // The root's child whose _NET_WM_NAME is `title` (UTF-8); 0 when none.
+    xcb_window_t TopLevelTitled(const std::string& title) const;
     std::vector<std::string> AtomNamesProperty(xcb_window_t window, const std::string& name) const;
     std::vector<std::uint32_t> CardinalsProperty(xcb_window_t window, const std::string& name) const;
     void SetCardinalsProperty(xcb_window_t window, const std::string& name, const std::string& type,
