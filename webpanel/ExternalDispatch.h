@@ -9,6 +9,7 @@
 // the library unloads. On the host's user-interface thread.
 
 #include "platform/browser/ComTypes.h"
+#include "webpanel/WendlowExports.h"
 
 #include <atomic>
 
@@ -35,6 +36,3 @@ private:
     const HostNotification& m_host;
     std::atomic<ULONG> m_references { 0 };
 };
-
-// The notification code of the tool-state question.
-constexpr WPARAM NotifyGetToolState = 6;

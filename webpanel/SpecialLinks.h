@@ -7,17 +7,9 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+#include "webpanel/WendlowExports.h"
 
 #include <optional>
-
-// The host notification codes (wParam).
-enum WendlowNotifyCode : WPARAM {
-    NotifyProjectLink = 1,
-    NotifyOnlineLink = 2,
-    NotifyCommendLink = 3,
-    NotifyPanelClosed = 4,
-    NotifyPindrelProjectLink = 5,
-};
 
 struct SpecialLink {
     WPARAM code = 0;

@@ -7,7 +7,10 @@
 #include "platform/window/core/WindowPlacement.h"
 #include "webpanel/RuvivoduviData.h"
 #include "webpanel/WendlowDlg.h"
+#include "webpanel/WendlowExports.h"
 #include "webpanel/WendlowLibrary.h"
+
+#include <type_traits>
 
 #define WENDLOW_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -112,3 +115,13 @@ WENDLOW_EXPORT BOOL DestroyWendlow()
     library.panel = nullptr;
     return TRUE;
 }
+
+// The host finds the exports by name and calls them through these types.
+static_assert(std::is_same_v<decltype(&ShowWendlow), wendlow::ShowWendlowProc>);
+static_assert(std::is_same_v<decltype(&SetWendlowMsg), wendlow::SetWendlowMsgProc>);
+static_assert(std::is_same_v<decltype(&SetWendlowWndPos), wendlow::SetWendlowWndPosProc>);
+static_assert(std::is_same_v<decltype(&DllPreTranslateMessageForWendlow), wendlow::DllPreTranslateMessageForWendlowProc>);
+static_assert(std::is_same_v<decltype(&NavigateToolIntroductionWeb), wendlow::NavigateToolIntroductionWebProc>);
+static_assert(std::is_same_v<decltype(&SwitchSkinPaintForWendlow), wendlow::SwitchSkinPaintForWendlowProc>);
+static_assert(std::is_same_v<decltype(&GetMoveWndObject), wendlow::GetMoveWndObjectProc>);
+static_assert(std::is_same_v<decltype(&DestroyWendlow), wendlow::DestroyWendlowProc>);
