@@ -1,3 +1,4 @@
+#include "net/cipher/Md5Digest.h"
 #include "tests/support/files/TempFolder.h"
 #include "tests/support/process/ChildProcess.h"
 #include "updater/DigestSettings.h"
@@ -74,6 +75,23 @@ TEST(KeyedDigest, AgreesWithTheReferenceScript)
         for (std::size_t i = 0; i < rows.size(); ++i)
             expected += ComputeFileDigest(CString(folder.System("case" + std::to_string(i))), CString(key)).str() + "\n";
         EXPECT_EQ(script.output, expected);
+    }
+}
+
+// A large file is read in pieces of 1 MiB, forward and then from its end:
+// around and across the pieces' edges its digest is that of its bytes.
+TEST(KeyedDigest, LargeFilesGiveTheDigestOfTheirBytes)
+{
+    testsupport::TempFolder folder;
+    constexpr std::size_t kMiB = std::size_t(1) << 20;
+    for (const std::size_t length : { kMiB - 1, kMiB, kMiB + 1, 2 * kMiB + 17, 3 * kMiB - 5 }) {
+        SCOPED_TRACE(length);
+        const std::string bytes = Pattern(length, 29, 9);
+        folder.WriteFile("module.bin", bytes);
+        const ModuleDigest state
+            = ComputeDigest({ reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size() }, kBuiltInDigestKey);
+        EXPECT_EQ(ComputeFileDigest(CString(folder.System("module.bin")), CString(kBuiltInDigestKey)),
+            CMd5Digest::BytesToHex(state.data(), state.size()));
     }
 }
 
