@@ -1,0 +1,81 @@
+#pragma once
+
+// The two panel libraries as the host loads them: by file name from the
+// host's folder, each with its exports found by name. A library that is
+// missing, or lacks one of its exports, is not used (and the host runs
+// without that panel); the libraries stay loaded until the object goes,
+// after their panels were destroyed. Also the layout values the host takes
+// from Ruvivoduvi for what it draws under the tool panel. UI thread.
+
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+#include "platform/window/core/Messaging.h"
+#include "webpanel/WendlowExports.h"
+
+#include <string>
+
+// Brannock.dll's seventeen exports.
+struct BrannockExports {
+    HWND (*ShowBrannockWnd)(HWND parent);
+    BOOL (*SetBrannockWndPos)(HWND parent, int bottomReserve);
+    BOOL (*DestroyBrannockWnd)();
+    BOOL (*ReLoadBrannockItems)();
+    BOOL (*LoadAllBrannockItemsAndDoOther)();
+    void (*DownloadSpecifiedTool)(int toolId, int mode);
+    void (*DownloadAndRunSpecifiedTool)(int toolId, int mode);
+    BOOL (*CheckCommonToolsIsRunning)(int toolId);
+    void (*SetBrannockToMainWndAndMsg)(HWND host, UINT message);
+    void (*DomodalToolUpgradeDlg)();
+    void (*DownloadToolID)();
+    void (*UploadToolID)();
+    void (*GetUserInstallGamesFromPindrel)(const char* games);
+    void (*GetCurrentUserInfoForBrannock)(const char* userFile, const char* password, int unused);
+    int (*GetToolStateForWendlow)(int toolId);
+    void (*SwitchSkinPaintForBrannock)();
+    BOOL (*DllPreTranslateMessageForBrannock)(MSG* message);
+};
+
+// Wendlow.dll's eight exports.
+struct WendlowExports {
+    wendlow::ShowWendlowProc ShowWendlow;
+    wendlow::SetWendlowMsgProc SetWendlowMsg;
+    wendlow::SetWendlowWndPosProc SetWendlowWndPos;
+    wendlow::DllPreTranslateMessageForWendlowProc DllPreTranslateMessageForWendlow;
+    wendlow::NavigateToolIntroductionWebProc NavigateToolIntroductionWeb;
+    wendlow::SwitchSkinPaintForWendlowProc SwitchSkinPaintForWendlow;
+    wendlow::GetMoveWndObjectProc GetMoveWndObject;
+    wendlow::DestroyWendlowProc DestroyWendlow;
+};
+
+// Ruvivoduvi's `g_iPindrelHeight` (the games strip under the tool panel)
+// and `g_iCorvaleBottomHeight` (the frame under it); 0 when unreadable.
+struct HostLayout {
+    int pindrelHeight = 0;
+    int bottomHeight = 0;
+};
+
+class PanelLibraries {
+public:
+    PanelLibraries() = default;
+    ~PanelLibraries();
+    PanelLibraries(const PanelLibraries&) = delete;
+    PanelLibraries& operator=(const PanelLibraries&) = delete;
+
+    // `moduleFolder` ends with "\". Each returns a line for the host's log.
+    std::string LoadBrannock(const CString& moduleFolder);
+    std::string LoadWendlow(const CString& moduleFolder);
+
+    // Null when that library is not used.
+    const BrannockExports* Brannock() const { return m_brannockModule != nullptr ? &m_brannock : nullptr; }
+    const WendlowExports* Wendlow() const { return m_wendlowModule != nullptr ? &m_wendlow : nullptr; }
+
+    void ReadLayout(const CString& moduleFolder);
+    const HostLayout& Layout() const { return m_layout; }
+
+private:
+    HMODULE m_brannockModule = nullptr;
+    HMODULE m_wendlowModule = nullptr;
+    BrannockExports m_brannock {};
+    WendlowExports m_wendlow {};
+    HostLayout m_layout;
+};

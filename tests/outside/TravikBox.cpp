@@ -1,0 +1,199 @@
+#include "tests/outside/TravikBox.h"
+
+#include "platform/base/CodePage.h"
+#include "platform/kernel/Event.h"
+#include "platform/kernel/KernelObject.h"
+#include "tests/support/sanitizers/LibrarySuppressions.h"
+#include "updater/HostProcess.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
+
+namespace testsupport {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The browser panel's tabs: the first three show the box's pages, the
+// fourth opens its page in the default browser.
+std::string TabFile(const ServicesProcess& services)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Label>\n<ver key=\"tabs\" v=\"1\"/>\n"
+           "<P Index=\"1\" IsEnable=\"1\" LabelName=\"工具\" IsOpenInNewWnd=\"0\" ImageFileName=\"tools.png\" Url=\""
+        + services.Url("/Pages/GameTools.html") + "\"/>\n"
+        + "<P Index=\"2\" IsEnable=\"1\" LabelName=\"页游\" IsOpenInNewWnd=\"0\" ImageFileName=\"games.png\" Url=\""
+        + services.Url("/Pages/WebGames.html") + "\"/>\n"
+        + "<P Index=\"3\" IsEnable=\"1\" LabelName=\"中文\" IsOpenInNewWnd=\"0\" ImageFileName=\"video.png\" Url=\""
+        + services.Url("/Pages/Gbk.html") + "\"/>\n"
+        + "<P Index=\"4\" IsEnable=\"1\" LabelName=\"广告\" IsOpenInNewWnd=\"1\" ImageFileName=\"ad.png\" Url=\""
+        + services.Url("/Pages/Loads.html") + "\"/>\n</Label>\n";
+}
+
+void CopyProgram(const std::string& from, const std::string& to)
+{
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    chmod(to.c_str(), 0755);
+}
+
+} // namespace
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+TravikBox::TravikBox(bool withBrannock)
+    : m_services(std::make_unique<ServicesProcess>(TRAVIK_BROWSER_DATA, m_journal.Native()))
+{
+    fs::create_directories(m_folder.Native("objects"));
+    chmod(m_folder.Native("objects").c_str(), 0700);
+    fs::create_directories(Module("WebTabResource"));
+    for (const char* program : { TRAVIK_PROGRAM, DRELL_PROGRAM })
+        CopyProgram(program, Module(fs::path(program).filename().string()));
+    std::vector<std::string> libraries { WENDLOW_LIBRARY, RUVIVODUVI_LIBRARY, GLIMMICK_LIBRARY };
+    const std::string brannock = BRANNOCK_LIBRARY;
+    if (withBrannock && !brannock.empty() && fs::exists(brannock))
+        libraries.push_back(brannock);
+    for (const std::string& library : libraries)
+        fs::copy_file(library, Module(fs::path(library).filename().string()));
+
+    m_folder.WriteFile("box/SetConfig.ini", "[Travik]\r\nToolPageUrl=" + m_services->Url("/Pages/Tool.html?id=%d") + "\r\n");
+    m_folder.WriteFile("box/Login.ini", "[Login]\r\nUserName=tester\r\nAutoLogin=0\r\n");
+    m_folder.WriteFile("box/Varnholt.dll", "[Value]\r\nKey=tabs\r\n");
+    m_folder.WriteFile("box/WebTabResource/tabs.xml", TabFile(*m_services));
+    const std::string images = TRAVIK_SKIN_IMAGES "/webpanel/";
+    for (auto [image, file] : { std::pair { "tab_tools.png", "tools.png" }, std::pair { "tab_web_games.png", "games.png" },
+             std::pair { "tab_video.png", "video.png" }, std::pair { "tab_tools.png", "ad.png" } })
+        fs::copy_file(images + image, Module("WebTabResource/") + file);
+    m_folder.WriteFile("box/traviktools/TravikAd/MainAd.ini",
+        "[RightWinAd]\r\nAdText=" + platform::Utf8ToGbk("今日推荐：新游戏") + "\r\nAdURL=" + m_services->Url("/Pages/Loads.html")
+            + "\r\n");
+    m_session = std::make_unique<platform::window::automation::remote::Session>(m_folder.Native("objects"));
+}
+
+TravikBox::~TravikBox()
+{
+    m_process.reset();
+}
+
+std::vector<std::string> TravikBox::Environment() const
+{
+    std::vector<std::string> environment { "TRAVIK_KERNEL_OBJECTS=" + m_folder.Native("objects"),
+        "TRAVIK_REGISTRY_DIR=" + m_folder.Native("registry"), std::string("BROWSER=") + BROWSER_RECORDER,
+        "TRAVIK_BROWSER_RECORD=" + m_folder.Native("browser.txt"),
+        "RUVIVODUVI_g_szWendlowGameToolUrl=" + m_services->Url("/Pages/GameTools.html"),
+        "RUVIVODUVI_g_szForumUrl=" + m_services->Url("/Forum/"),
+        "RUVIVODUVI_g_szSearchDomainName=127.0.0.1:" + std::to_string(m_services->Port()) };
+    for (std::string& entry : SanitizerEnvironment(m_folder.Native()))
+        environment.push_back(std::move(entry));
+    return environment;
+}
+
+void TravikBox::Start(const std::vector<std::string>& arguments, const std::string& program)
+{
+    std::vector<std::string> argv { Module(program) };
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    m_process = std::make_unique<ChildProcess>(argv, Environment(), Module());
+}
+
+bool TravikBox::AskToExit() const
+{
+    const char* previous = std::getenv("TRAVIK_KERNEL_OBJECTS");
+    const std::string saved = previous ? previous : "";
+    setenv("TRAVIK_KERNEL_OBJECTS", m_folder.Native("objects").c_str(), 1);
+    HANDLE event = OpenEvent(EVENT_MODIFY_STATE, FALSE, kHostExitEvent);
+    const bool set = event != nullptr && SetEvent(event);
+    if (event != nullptr)
+        CloseHandle(event);
+    if (previous)
+        setenv("TRAVIK_KERNEL_OBJECTS", saved.c_str(), 1);
+    else
+        unsetenv("TRAVIK_KERNEL_OBJECTS");
+    return set;
+}
+
+std::optional<WindowFacts> TravikBox::WaitForTopLevel(const std::function<bool(const WindowFacts&)>& wanted)
+{
+    std::optional<WindowFacts> found;
+    WaitFor([&] {
+        if (!m_process)
+            return false;
+        for (const WindowFacts& facts : m_session->TopLevelWindows(m_process->Id())) {
+            if (facts.visible && wanted(facts)) {
+                found = facts;
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
+std::optional<WindowFacts> TravikBox::MainWindow()
+{
+    return WaitForTopLevel([](const WindowFacts& facts) { return facts.text.rfind("Travik", 0) == 0; });
+}
+
+std::optional<WindowFacts> TravikBox::BrowserPanel()
+{
+    return WaitForTopLevel([](const WindowFacts& facts) { return facts.text == "Wendlow"; });
+}
+
+bool TravikBox::ClickControl(HWND window, int id) const
+{
+    const std::optional<WindowFacts> control = m_session->FindControl(window, id);
+    return control && m_session->ClickControl(control->window);
+}
+
+std::vector<std::string> TravikBox::Log() const
+{
+    std::vector<std::string> lines;
+    std::ifstream in(Module("Travik.log"));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+bool TravikBox::WaitForLog(const std::string& line, bool prefix) const
+{
+    return WaitFor([&] {
+        for (const std::string& logged : Log()) {
+            if (prefix ? logged.rfind(line, 0) == 0 : logged == line)
+                return true;
+        }
+        return false;
+    });
+}
+
+std::vector<std::string> TravikBox::Opened() const
+{
+    std::vector<std::string> lines;
+    std::ifstream in(m_folder.Native("browser.txt"));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string TravikBox::Screenshot(const std::string& name) const
+{
+    const char* keep = std::getenv("TRAVIK_SCREENSHOT_DIR");
+    const std::string path = (keep ? std::string(keep) : m_folder.Native()) + "/" + name + ".png";
+    return m_process && m_session->WriteScreenPng(m_process->Id(), path) ? path : std::string();
+}
+
+std::vector<std::string> TravikBox::SanitizerReports() const
+{
+    return testsupport::SanitizerReports(m_folder.Native());
+}
+
+} // namespace testsupport

@@ -1,0 +1,142 @@
+// Travik.exe as the user starts it: its window with the browser panel
+// beside it, the calling orders it follows, what it records and does for
+// the panels' notifications, its settings, the exit event and the
+// shortcut's command line through drell.
+
+#include "platform/base/CodePage.h"
+#include "platform/files/ProfileApi.h"
+#include "tests/outside/TravikBox.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+using testsupport::TravikBox;
+using testsupport::WaitFor;
+using testsupport::WindowFacts;
+
+// The host's notification messages and controls.
+constexpr UINT kBrannockNotice = 0x8000 + 1;
+constexpr int kShowBrowserButton = 1001;
+constexpr int kSkinButton = 1002;
+constexpr int kCloseButton = 1003;
+constexpr int kPanelCloseButton = 23008;
+
+bool Logged(const std::vector<std::string>& log, const std::string& line)
+{
+    return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+class TravikHost : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (const std::string& report : m_box.SanitizerReports())
+            ADD_FAILURE() << report;
+    }
+
+    // The host started and both of its windows up.
+    void Open(const std::vector<std::string>& arguments = {}, const std::string& program = "Travik.exe")
+    {
+        m_box.Start(arguments, program);
+        m_main = m_box.MainWindow();
+        ASSERT_TRUE(m_main) << "the host showed no window";
+        m_panel = m_box.BrowserPanel();
+        ASSERT_TRUE(m_panel) << "the browser panel did not show";
+    }
+
+    TravikBox m_box { false };
+    std::optional<WindowFacts> m_main;
+    std::optional<WindowFacts> m_panel;
+};
+
+} // namespace
+
+TEST_F(TravikHost, ShowsItsWindowWithTheBrowserPanelBesideItAndExitsWhenAsked)
+{
+    Open();
+    EXPECT_EQ(m_main->text, platform::Utf8ToGbk("Travik 游戏工具箱"));
+    EXPECT_EQ(m_panel->rect.left, m_main->rect.right) << "the panel sits at the host's right edge";
+    EXPECT_EQ(m_panel->rect.top, m_main->rect.top);
+    EXPECT_EQ(m_panel->rect.right - m_panel->rect.left, 760);
+    const std::vector<std::string> log = m_box.Log();
+    EXPECT_TRUE(Logged(log, "library Brannock.dll missing"));
+    EXPECT_TRUE(Logged(log, "library Wendlow.dll loaded"));
+    EXPECT_TRUE(Logged(log, "wendlow panel shown"));
+
+    ASSERT_TRUE(m_box.AskToExit());
+    EXPECT_EQ(m_box.Process().WaitFor(std::chrono::seconds(20)), 0);
+    EXPECT_TRUE(Logged(m_box.Log(), "exit requested"));
+    EXPECT_EQ(m_box.Log().back(), "exit");
+}
+
+TEST_F(TravikHost, TheCloseButtonEndsTheHost)
+{
+    Open();
+    ASSERT_TRUE(m_box.ClickControl(m_main->window, kCloseButton));
+    EXPECT_EQ(m_box.Process().WaitFor(std::chrono::seconds(20)), 0);
+    EXPECT_EQ(m_box.Log().back(), "exit");
+}
+
+// The panel's close button hides it and tells the host; the host's own
+// button brings it back beside the host.
+TEST_F(TravikHost, AClosedBrowserPanelComesBackFromTheHostsButton)
+{
+    Open();
+    ASSERT_TRUE(m_box.ClickControl(m_panel->window, kPanelCloseButton));
+    ASSERT_TRUE(m_box.WaitForLog("wendlow 4 0"));
+    EXPECT_TRUE(WaitFor([&] { return !m_box.Describe(m_panel->window)->visible; }));
+    ASSERT_TRUE(m_box.ClickControl(m_main->window, kShowBrowserButton));
+    EXPECT_TRUE(WaitFor([&] { return m_box.Describe(m_panel->window)->visible; }));
+    EXPECT_EQ(m_box.Describe(m_panel->window)->rect.left, m_main->rect.right);
+}
+
+// A desktop shortcut starts drell with the tool's argument; the host it
+// becomes has that command line for the tool panel to read.
+TEST_F(TravikHost, DrellStartsTheHostWithTheShortcutsArguments)
+{
+    Open({ "ToolShortcutStart:12|", "hidetravik" }, "drell.exe");
+    ASSERT_TRUE(m_box.WaitForLog("start ", true));
+    const std::string start = m_box.Log().front();
+    EXPECT_NE(start.find("Travik.exe"), std::string::npos) << start;
+    EXPECT_NE(start.find(" ToolShortcutStart:12| hidetravik"), std::string::npos) << start;
+}
+
+// A tool's details from the tool panel open the tool's page in the browser
+// panel; the page asks the host for the tool's state, and the host answers
+// with the tool panel's (0 while there is none).
+TEST_F(TravikHost, ToolDetailsOpenTheToolsPageWhichAsksTheHostForItsState)
+{
+    Open();
+    ASSERT_TRUE(m_box.Session().PostMessageTo(m_main->window, kBrannockNotice, 0, 12));
+    ASSERT_TRUE(m_box.WaitForLog("brannock 0 12"));
+    EXPECT_TRUE(m_box.WaitForLog("wendlow 6 12 0"));
+}
+
+// A box without a user logs in as "guest" and writes that down; the skin
+// button steps through the skin folders the box has and back to the
+// built-in skin, in SetConfig.ini.
+TEST_F(TravikHost, WritesItsUserAndTheSkinChoiceIntoItsSettings)
+{
+    m_box.Folder().WriteFile("box/Login.ini", "[Login]\r\nAutoLogin=0\r\n");
+    std::filesystem::create_directories(m_box.Module("traviktools/Skin"));
+    std::filesystem::copy(TRAVIK_SKIN_IMAGES "/sample_skin", m_box.Module("traviktools/Skin/Skin2"),
+        std::filesystem::copy_options::recursive);
+    Open();
+    const CString login(m_box.Folder().System("box/Login.ini").c_str());
+    const CString config(m_box.Folder().System("box/SetConfig.ini").c_str());
+    char user[64] = {};
+    GetPrivateProfileString("Login", "UserName", "", user, sizeof user, login);
+    EXPECT_STREQ(user, "guest");
+
+    ASSERT_TRUE(m_box.ClickControl(m_main->window, kSkinButton));
+    ASSERT_TRUE(m_box.WaitForLog("skin 2"));
+    EXPECT_EQ(GetPrivateProfileInt("SkinSet", "SkinIndex", -1, config), 2u);
+    m_box.Screenshot("travik_sample_skin");
+    ASSERT_TRUE(m_box.ClickControl(m_main->window, kSkinButton));
+    ASSERT_TRUE(m_box.WaitForLog("skin 0"));
+    EXPECT_EQ(GetPrivateProfileInt("SkinSet", "SkinIndex", -1, config), 0u);
+}
