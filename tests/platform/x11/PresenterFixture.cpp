@@ -67,4 +67,20 @@ void PresenterTest::Xdotool(const std::vector<std::string>& arguments)
     Present();
 }
 
+void PresenterTest::TypeOnASpareKey(const std::u32string& text)
+{
+    xcb_keycode_t spare = m_client->SpareKeycode();
+    ASSERT_NE(spare, 0) << "the keymap has no spare key";
+    for (char32_t character : text) {
+        // Unicode characters' keysyms.
+        m_client->MapKey(spare, 0x01000000 | static_cast<std::uint32_t>(character));
+        Present();
+        m_client->Key(spare, true);
+        m_client->Key(spare, false);
+        Present();
+    }
+    m_client->MapKey(spare, 0);
+    Present();
+}
+
 } // namespace testsupport

@@ -37,6 +37,11 @@ protected:
     bool PresentUntil(const std::function<bool()>& done, int milliseconds = 5000);
     // Runs xdotool with `arguments` while this thread pumps, then presents.
     void Xdotool(const std::vector<std::string>& arguments);
+    // Types characters the keymap lacks, each on a spare key mapped to it
+    // for its stroke, as a keyboard layout with such keys would. The
+    // presenter has taken each mapping before its key is pressed (xdotool
+    // maps and unmaps its spare key without waiting for the clients).
+    void TypeOnASpareKey(const std::u32string& text);
 
 private:
     std::unique_ptr<testsupport::XvfbServer> m_server;

@@ -74,7 +74,7 @@ TEST_F(PresenterTest, XdotoolClicksAButtonAndTypesIntoTheEdit)
     Xdotool({ "type", "--delay", "5", "Tool 7!" });
     EXPECT_EQ(TextOf(edit), "Tool7!");
     // Characters the keymap lacks come as Unicode; the edit gets them as GBK.
-    Xdotool({ "type", "--delay", "5", "工具" });
+    TypeOnASpareKey(U"工具");
     EXPECT_EQ(TextOf(edit), std::string("Tool7!") + GBK("工具"));
     Xdotool({ "key", "BackSpace" });
     EXPECT_EQ(TextOf(edit), std::string("Tool7!") + GBK("工"));

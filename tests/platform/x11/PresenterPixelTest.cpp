@@ -3,6 +3,7 @@
 
 #include "tests/platform/x11/PresentedDialog.h"
 #include "tests/platform/x11/PresenterFixture.h"
+#include "tests/support/x11/ScreenMatch.h"
 
 #include "platform/gfx/ImageDecoder.h"
 #include "platform/window/automation/Automation.h"
@@ -11,8 +12,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 using namespace testsupport;
 namespace automation = platform::window::automation;
@@ -33,35 +32,15 @@ DecodedImage HeadlessScreen()
 {
     std::filesystem::path path = ShotPath("headless_screen");
     EXPECT_EQ(automation::WriteScreenPng(path.string()), automation::ShotStatus::Ok);
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DecodedImage image = testsupport::DecodeImageFile(path);
     std::filesystem::remove(path);
-    DecodedImage image;
-    EXPECT_EQ(platform::gfx::DecodeImage(bytes, image), platform::gfx::DecodeStatus::Ok);
+    EXPECT_FALSE(image.frames.empty());
     return image;
 }
 
 std::uint32_t Rgb(const DecodedImage& image, int x, int y)
 {
     return image.frames.at(0).pixels.at(static_cast<size_t>(y) * image.width + x) & 0xFFFFFF;
-}
-
-// The first pixel where the two screens differ, as text; empty when none.
-std::string FirstDifference(const DecodedImage& x, const DecodedImage& headless)
-{
-    if (x.width != headless.width || x.height != headless.height)
-        return "sizes differ";
-    for (int y = 0; y < x.height; ++y) {
-        for (int column = 0; column < x.width; ++column) {
-            if (Rgb(x, column, y) != Rgb(headless, column, y)) {
-                char text[96];
-                std::snprintf(text, sizeof(text), "at (%d, %d): X %06X, headless %06X", column, y, Rgb(x, column, y),
-                    Rgb(headless, column, y));
-                return text;
-            }
-        }
-    }
-    return {};
 }
 
 } // namespace
@@ -81,7 +60,10 @@ TEST_F(PresenterTest, TheXScreenIsTheHeadlessCompositionPixelForPixel)
     DecodedImage shot = testsupport::XScreenshot(DisplayName(), path);
     if (!std::getenv("TRAVIK_SCREENSHOT_DIR"))
         std::filesystem::remove(path);
-    EXPECT_EQ(FirstDifference(shot, HeadlessScreen()), "");
+    DecodedImage headless = HeadlessScreen();
+    EXPECT_EQ(shot.width, headless.width);
+    EXPECT_EQ(shot.height, headless.height);
+    EXPECT_EQ(testsupport::FirstDifference(shot, { 0, 0 }, headless), "");
     RECT rect {};
     GetWindowRect(below, &rect);
     EXPECT_EQ(Rgb(shot, rect.left, rect.top), kScreenBackground) << "the round corner shows the screen";
@@ -115,6 +97,6 @@ TEST_F(PresenterTest, OnlyDamagedPixelsAreSent)
     Present();
     shot = testsupport::XScreenshot(DisplayName(), ShotPath("x_damage"));
     std::filesystem::remove(ShotPath("x_damage"));
-    EXPECT_EQ(FirstDifference(shot, HeadlessScreen()), "") << "a whole repaint covers the mark";
+    EXPECT_EQ(testsupport::FirstDifference(shot, { 0, 0 }, HeadlessScreen()), "") << "a whole repaint covers the mark";
     xcb_free_gc(X().get(), gc);
 }

@@ -6,6 +6,7 @@
 #include <xcb/xfixes.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -169,6 +170,22 @@ xcb_window_t XClient::TopLevelTitled(const std::string& title) const
     return 0;
 }
 
+xcb_window_t XClient::TopLevelAt(const RECT& rect) const
+{
+    Freed<xcb_query_tree_reply_t> tree { xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr) };
+    if (!tree)
+        return 0;
+    xcb_window_t* children = xcb_query_tree_children(tree.reply);
+    for (int i = xcb_query_tree_children_length(tree.reply) - 1; i >= 0; --i) {
+        std::optional<Geometry> geometry = GeometryOf(children[i]);
+        const RECT& shown = geometry ? geometry->rect : RECT {};
+        if (geometry && geometry->viewable && shown.left == rect.left && shown.top == rect.top && shown.right == rect.right
+            && shown.bottom == rect.bottom)
+            return children[i];
+    }
+    return 0;
+}
+
 void XClient::AskToClose(xcb_window_t window) const
 {
     xcb_client_message_event_t event {};
@@ -208,6 +225,56 @@ void XClient::Button(int button, bool press) const
     xcb_test_fake_input(m_connection, press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, static_cast<std::uint8_t>(button),
         XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(m_connection);
+}
+
+void XClient::Click(int x, int y) const
+{
+    MovePointer(x, y);
+    Button(1, true);
+    Button(1, false);
+    Sync();
+}
+
+void XClient::Key(xcb_keycode_t keycode, bool press) const
+{
+    xcb_test_fake_input(m_connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    Sync();
+}
+
+xcb_keycode_t XClient::SpareKeycode() const
+{
+    const xcb_setup_t* setup = xcb_get_setup(m_connection);
+    auto count = static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+    Freed<xcb_get_keyboard_mapping_reply_t> mapping { xcb_get_keyboard_mapping_reply(m_connection,
+        xcb_get_keyboard_mapping(m_connection, setup->min_keycode, count), nullptr) };
+    if (!mapping)
+        return 0;
+    const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.reply);
+    int perKey = mapping->keysyms_per_keycode;
+    // From the top: the low keycodes are the keyboard's real keys.
+    for (int key = count - 1; key >= 0; --key) {
+        const xcb_keysym_t* first = keysyms + key * perKey;
+        if (std::all_of(first, first + perKey, [](xcb_keysym_t keysym) { return keysym == 0; }))
+            return static_cast<xcb_keycode_t>(setup->min_keycode + key);
+    }
+    return 0;
+}
+
+void XClient::MapKey(xcb_keycode_t keycode, std::uint32_t keysym) const
+{
+    xcb_change_keyboard_mapping(m_connection, 1, keycode, 1, &keysym);
+    Sync();
+}
+
+bool XClient::WaitUntil(const std::function<bool()>& holds, int milliseconds) const
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 bool XClient::WaitForEvent(const std::function<bool(const xcb_generic_event_t&)>& wanted,

@@ -41,6 +41,8 @@ public:
     std::string TextProperty(xcb_window_t window, const std::string& name) const;
     // The root's child whose _NET_WM_NAME is `title` (UTF-8); 0 when none.
     xcb_window_t TopLevelTitled(const std::string& title) const;
+    // The topmost viewable child of the root with exactly `rect`; 0 when none.
+    xcb_window_t TopLevelAt(const RECT& rect) const;
     std::vector<std::string> AtomNamesProperty(xcb_window_t window, const std::string& name) const;
     std::vector<std::uint32_t> CardinalsProperty(xcb_window_t window, const std::string& name) const;
     void SetCardinalsProperty(xcb_window_t window, const std::string& name, const std::string& type,
@@ -59,6 +61,19 @@ public:
     // The pointer, as a user moves it (XTEST).
     void MovePointer(int x, int y) const;
     void Button(int button, bool press) const;
+    // A left click at a root point.
+    void Click(int x, int y) const;
+    // A key, as a user presses or releases it (XTEST).
+    void Key(xcb_keycode_t keycode, bool press) const;
+    // A keycode the server's keymap leaves empty; 0 when there is none.
+    xcb_keycode_t SpareKeycode() const;
+    // Puts `keysym` on `keycode` (0 empties it again), as a keyboard layout
+    // with that key would; the server tells every client of the change.
+    void MapKey(xcb_keycode_t keycode, std::uint32_t keysym) const;
+
+    // Asks until `holds` (which reads the server's state) is true; false
+    // after `milliseconds`.
+    bool WaitUntil(const std::function<bool()>& holds, int milliseconds = 20000) const;
 
     // Waits for an event that `wanted` takes, calling `whileWaiting` in
     // between; none after `milliseconds`.

@@ -1,5 +1,7 @@
 #include "tests/support/x11/XServer.h"
 
+#include "tests/support/x11/ScreenMatch.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -195,10 +197,8 @@ platform::gfx::DecodedImage XScreenshot(const std::string& display, const std::f
         throw PeerError("xwd, xwdtopnm or pnmtopng failed");
     std::filesystem::remove(dump);
     std::filesystem::remove(portable);
-    std::ifstream in(pngPath, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    platform::gfx::DecodedImage image;
-    if (platform::gfx::DecodeImage(bytes, image) != platform::gfx::DecodeStatus::Ok)
+    platform::gfx::DecodedImage image = DecodeImageFile(pngPath);
+    if (image.frames.empty())
         throw PeerError("the X screenshot did not decode");
     return image;
 }
