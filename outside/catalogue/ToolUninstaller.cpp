@@ -1,0 +1,50 @@
+// The demo catalogue's uninstaller, "uninst.exe" in an archive tool's
+// install folder: removes the registry value its installer recorded
+// ("uninst.ini" beside it: [Uninstall] Registry=<spec>, the form the
+// installer's setup takes) and then the install folder with everything in
+// it, itself included. Exit code 0 when both are gone.
+
+#include "net/helpers/AppFolder.h"
+#include "net/helpers/DeleteFolder.h"
+#include "net/helpers/RegistryValue.h"
+#include "platform/files/ProfileApi.h"
+#include "platform/files/Registry.h"
+
+#include <iostream>
+
+namespace {
+
+bool ForgetFolder(const CString& spec)
+{
+    HKEY root = HKEY_LOCAL_MACHINE;
+    CString keyPath;
+    CString valueName;
+    if (!ParseRegistrySpec(spec, root, keyPath, valueName))
+        return false;
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(root, keyPath, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+        return true;
+    const LSTATUS status = RegDeleteValue(key, valueName);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
+} // namespace
+
+int main()
+{
+    const CString folder = GetAppFolder();
+    if (folder.IsEmpty())
+        return 1;
+    char spec[1024] = {};
+    GetPrivateProfileString("Uninstall", "Registry", "", spec, sizeof spec, folder + "uninst.ini");
+    if (!ForgetFolder(CString(spec))) {
+        std::cerr << "uninst: cannot remove " << spec << "\n";
+        return 1;
+    }
+    if (!DeleteFolder(folder)) {
+        std::cerr << "uninst: cannot remove " << folder.str() << "\n";
+        return 1;
+    }
+    return 0;
+}
