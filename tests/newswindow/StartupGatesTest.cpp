@@ -4,11 +4,17 @@
 // ends it with exit code 0 and leaves the stamp as it was.
 
 #include "newswindow/StartupGates.h"
+#include "platform/window/automation/RemoteAutomation.h"
+#include "platform/window/core/WindowMessages.h"
+#include "platform/window/core/WindowStyles.h"
 #include "tests/newswindow/InfoProgram.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -16,6 +22,23 @@ using testsupport::InfoProgram;
 using testsupport::UtcSeconds;
 
 const std::int64_t kMarch4Late = UtcSeconds(2014, 3, 4, 23, 59);
+
+using platform::window::automation::remote::Session;
+using platform::window::automation::remote::WindowFacts;
+
+// The window's facts once `holds` is true of them; nothing after a while.
+std::optional<WindowFacts> WaitForFacts(const Session& session, HWND window,
+    const std::function<bool(const WindowFacts&)>& holds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::optional<WindowFacts> facts = session.Describe(window);
+        if (facts && holds(*facts))
+            return facts;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+}
 
 TEST(StartupGates, TheStartKeywordMustLeadTheCommandLine)
 {
@@ -59,6 +82,39 @@ TEST(StartupGates, ARunningInstanceEndsASecondStartAndAKilledOneNeverBlocks)
     auto third = program.Start({ program.StartKeyword() }, UtcSeconds(2014, 3, 5, 9, 30));
     EXPECT_TRUE(program.WaitForWindow(*third));
     EXPECT_EQ(program.Stamp(), "2014-03-05 09:30:00");
+}
+
+// The second start reaches the first instance's window in the other
+// process through the handle in the single-instance block: it shows the
+// minimised window again and toggles it topmost and back, so a window the
+// user had pinned on top ends up not topmost.
+TEST(StartupGates, ASecondStartShowsTheFirstInstancesWindowAcrossProcesses)
+{
+    InfoProgram program;
+    auto first = program.Start({ program.StartKeyword() }, UtcSeconds(2014, 3, 4, 10, 0));
+    ASSERT_TRUE(program.WaitForWindow(*first));
+    const HWND window = HandleFromValue<HWND>(program.PublishedWindow());
+    const Session session(program.Folder().Native("objects"));
+    EXPECT_EQ(session.ProcessOf(window), std::optional<pid_t>(first->Pid()));
+    ASSERT_TRUE(WaitForFacts(session, window, [](const WindowFacts& facts) { return facts.visible; }));
+
+    // The user pins the window on top with its button, then minimises it.
+    const std::optional<WindowFacts> pin = session.FindControl(window, 1002);
+    ASSERT_TRUE(pin);
+    const POINT pinCentre { (pin->rect.left + pin->rect.right) / 2, (pin->rect.top + pin->rect.bottom) / 2 };
+    ASSERT_TRUE(session.Click(first->Pid(), pinCentre));
+    ASSERT_TRUE(WaitForFacts(session, window, [](const WindowFacts& facts) { return (facts.exStyle & WS_EX_TOPMOST) != 0; }));
+    ASSERT_TRUE(session.PostMessageTo(window, WM_SYSCOMMAND, SC_MINIMIZE, 0));
+    ASSERT_TRUE(WaitForFacts(session, window, [](const WindowFacts& facts) { return (facts.style & WS_MINIMIZE) != 0; }));
+
+    auto second = program.Start({ program.StartKeyword() }, UtcSeconds(2014, 3, 4, 11, 0));
+    EXPECT_EQ(second->Wait(), 0);
+    const std::optional<WindowFacts> shown = session.Describe(window);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->visible);
+    EXPECT_EQ(shown->style & WS_MINIMIZE, 0u) << "still minimised";
+    EXPECT_EQ(shown->exStyle & WS_EX_TOPMOST, 0u) << "still topmost";
+    EXPECT_TRUE(first->Running());
 }
 
 TEST(StartupGates, TheDailyStampShowsTheWindowOnceADay)
