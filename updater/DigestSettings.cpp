@@ -1,12 +1,9 @@
 #include "updater/DigestSettings.h"
 
-#include <cstdlib>
+#include "net/helpers/EnvironmentSetting.h"
 
 const CString& CurrentDigestKey()
 {
-    static const auto* key = [] {
-        const char* value = std::getenv("TRAVIK_UPDATE_DIGEST_KEY");
-        return new CString(value && *value ? value : kBuiltInDigestKey);
-    }();
+    static const auto* key = new CString(SettingFromEnvironment("TRAVIK_UPDATE_DIGEST_KEY", kBuiltInDigestKey));
     return *key;
 }
