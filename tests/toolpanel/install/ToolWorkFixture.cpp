@@ -1,0 +1,214 @@
+#include "tests/toolpanel/install/ToolWorkFixture.h"
+
+#include "net/download/HttpDownload.h"
+#include "platform/base/CodePage.h"
+#include "platform/files/PathMapping.h"
+#include "platform/kernel/Event.h"
+#include "platform/kernel/KernelObject.h"
+#include "platform/kernel/Wait.h"
+#include "platform/window/core/ServingWait.h"
+#include "tests/platform/window/TestWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+namespace toolpanel::testing {
+
+namespace {
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+template <typename Number>
+std::string Bytes(Number value)
+{
+    std::string bytes(sizeof value, '\0');
+    std::memcpy(bytes.data(), &value, sizeof value);
+    return bytes;
+}
+
+// The installer with `files` appended as it reads them.
+std::string InstallerPackage(const std::vector<std::pair<std::string, std::string>>& files)
+{
+    std::string package = ReadWhole(INSTALLER_PROBE);
+    for (const auto& file : files)
+        package += file.second;
+    for (const auto& file : files)
+        package += file.first;
+    for (const auto& file : files)
+        package += Bytes<std::uint32_t>(static_cast<std::uint32_t>(file.first.size()))
+            + Bytes<std::uint64_t>(file.second.size());
+    return package + Bytes<std::uint32_t>(static_cast<std::uint32_t>(files.size())) + "TVKPKG01";
+}
+
+std::string WithBackslashes(std::string path)
+{
+    for (char& ch : path) {
+        if (ch == '/')
+            ch = '\\';
+    }
+    return path;
+}
+
+} // namespace
+
+std::string NativeOf(const CString& systemPath)
+{
+    return platform::NativePath(systemPath.view());
+}
+
+ToolWorkFixture::ToolWorkFixture()
+    : m_catalogue(m_module.Folder())
+{
+    // Downloads never ask for a line in these tests unless one says so.
+    m_module.WriteGbk("SetConfig.ini", "[RoutineSet]\r\nDownloadSelectPrompt=0\r\n");
+    m_panel = testsupport::MakeWindow(WS_POPUP, { 0, 0, 10, 10 }, nullptr, 0,
+        [this](HWND, UINT message, WPARAM wParam, LPARAM lParam, bool& handled) -> LRESULT {
+            if (message == kProgressMessage && wParam == kDownloadNotifyWParam) {
+                const auto* notify = reinterpret_cast<const DownloadNotify*>(lParam);
+                SeenProgress seen { notify->kind, notify->total, notify->done, notify->id1 };
+                m_progress.push_back(seen);
+                if (m_onProgress)
+                    m_onProgress(seen);
+            } else if (message == kItemStateMessage || message == kItemPausedMessage) {
+                m_posts.push_back({ message, wParam, lParam });
+            } else {
+                handled = false;
+            }
+            return 0;
+        });
+}
+
+ToolWorkFixture::~ToolWorkFixture()
+{
+    // The workers end before the window and the catalogue they use.
+    m_work.reset();
+    DestroyWindow(m_panel);
+}
+
+void ToolWorkFixture::StartServices(const std::string& servicesIni)
+{
+    m_served.WriteFile("data/services.ini", servicesIni);
+    if (!m_services)
+        m_services = std::make_unique<testsupport::ServicesProcess>(m_served.Native("data"), m_served.Native("journal"));
+}
+
+void ToolWorkFixture::Serve(const std::string& path, const std::string& bytes) const
+{
+    m_served.WriteFile("data/" + path, bytes);
+}
+
+std::string ToolWorkFixture::PackageBytes(const PublishedTool& tool) const
+{
+    return InstallerPackage({ { tool.program, ReadWhole(TOOL_PROBE) } });
+}
+
+void ToolWorkFixture::Publish(const PublishedTool& tool)
+{
+    const std::string id = std::to_string(tool.id);
+    std::ostringstream entry;
+    entry << "[ToolInfo]\r\nGameId=" << tool.id + 1000 << "\r\nFlag=" << tool.flag << "\r\nver=1\r\nToolName=" << tool.name
+          << "\r\nZoneName=" << tool.name << "\r\nNormalPicture=probe_icon.png\r\n";
+    for (size_t i = 0; i < tool.lines.size(); ++i) {
+        std::string line = tool.lines[i];
+        if (line == "<package>")
+            line = Url("/packages/" + id + "_p.dat");
+        else if (line == "<missing>")
+            line = Url("/missing/" + id + "_p.dat");
+        entry << "DownloadUrl" << i + 1 << "=" << line << "\r\n";
+    }
+    entry << "FileName=" << WithBackslashes(tool.folder + "/" + tool.program) << "\r\nDownloadFileDir="
+          << WithBackslashes(tool.folder) << "\r\nRunParam=" << tool.runParam << "\r\n"
+          << tool.extraKeys;
+    Serve("ToolInfo/" + id + "/Tamlor.txt", platform::Utf8ToGbk(entry.str()));
+    Serve("ToolInfo/" + id + "/probe.png", "\x89PNG icon");
+    Serve("packages/" + id + "_p.dat", PackageBytes(tool));
+}
+
+ToolWork& ToolWorkFixture::Work()
+{
+    if (!m_work) {
+        ToolWorkSetup setup;
+        setup.catalogue = &m_catalogue;
+        setup.panel = m_panel;
+        setup.progressMessage = kProgressMessage;
+        setup.itemStateMessage = kItemStateMessage;
+        setup.itemPausedMessage = kItemPausedMessage;
+        setup.notifyHost = [this](WPARAM code, LPARAM value) {
+            platform::LockGuard guard(m_hostLock);
+            m_host.emplace_back(code, value);
+        };
+        setup.userFileName = [] { return CString("tester.ini"); };
+        setup.addresses.entryBase = CString(Url("/ToolInfo/").c_str());
+        setup.addresses.entryName = "/Tamlor.txt";
+        setup.addresses.toolUse = CString(Url("/Interfaces/ToolUseData.aspx").c_str());
+        setup.statistics.keyPart = CurrentStatisticsSettings().keyPart;
+        setup.statistics.dailyStatHost = CString(("127.0.0.1:" + std::to_string(m_services->Port())).c_str());
+        setup.promptCaptionHeight = 28;
+        m_work = std::make_unique<ToolWork>(std::move(setup));
+    }
+    return *m_work;
+}
+
+int ToolWorkFixture::RunPumping(const std::function<int()>& job)
+{
+    HANDLE done = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    int result = 0;
+    std::thread worker([&] {
+        result = job();
+        SetEvent(done);
+    });
+    PumpUntil([&] { return WaitForSingleObject(done, 0) == WAIT_OBJECT_0; });
+    worker.join();
+    CloseHandle(done);
+    return result;
+}
+
+void ToolWorkFixture::PumpUntil(const std::function<bool()>& done)
+{
+    // Wakes for every message, and now and then for changes that no
+    // message announces (a tool's process ending).
+    HANDLE never = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    while (true) {
+        testsupport::Pump();
+        if (done())
+            break;
+        MsgWaitForMultipleObjects(1, &never, FALSE, 20, QS_ALLINPUT);
+    }
+    CloseHandle(never);
+}
+
+std::vector<std::pair<WPARAM, LPARAM>> ToolWorkFixture::HostNotifications() const
+{
+    platform::LockGuard guard(m_hostLock);
+    return m_host;
+}
+
+void ToolWorkFixture::ClearSeen()
+{
+    m_progress.clear();
+    m_posts.clear();
+    platform::LockGuard guard(m_hostLock);
+    m_host.clear();
+}
+
+std::vector<std::string> ToolWorkFixture::LogLines(const std::string& relative) const
+{
+    std::vector<std::string> lines;
+    std::ifstream in(m_module.Native(relative));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace toolpanel::testing
