@@ -13,17 +13,9 @@
 #include "outside/travik/HostLog.h"
 #include "outside/travik/HostSettings.h"
 #include "outside/travik/PanelLibraries.h"
+#include "outside/travik/TravikControls.h"
 #include "skin/controls/SkinButtonEx.h"
 #include "skin/controls/SkinDialog.h"
-
-// The notification messages the host gives the libraries.
-constexpr UINT WM_BRANNOCK_NOTICE = WM_APP + 1;
-constexpr UINT WM_WENDLOW_NOTICE = WM_APP + 2;
-
-// Control ids of the main window.
-constexpr int IDC_TRAVIK_SHOW_BROWSER = 1001;
-constexpr int IDC_TRAVIK_SKIN = 1002;
-constexpr int IDC_TRAVIK_CLOSE = 1003;
 
 class CTravikWnd : public CSkinDialog {
 public:

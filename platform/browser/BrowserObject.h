@@ -21,6 +21,10 @@ extern const IID IID_BrowserObject;
 // Private messages of the control window.
 constexpr UINT kLoadDoneMessage = WM_USER + 0x7B01;
 constexpr UINT kPageActionsMessage = WM_USER + 0x7B02;
+// lParam: a `PageFactsQuery` of the sender's (PageFacts.h), filled here.
+constexpr UINT kPageFactsMessage = WM_USER + 0x7B03;
+
+struct PageFactsQuery;
 
 enum class HistoryStep { New, Back, Forward, Reload };
 
@@ -55,6 +59,7 @@ public:
     void SetSink(IDispatch* sink) { m_sink = ComPtr<IDispatch>(sink); }
     HWND Window() const { return m_window; }
     HWND PageWindow() const { return m_page; }
+    void AnswerPageFacts(PageFactsQuery& query) const;
     std::string PageText() const { return m_view ? m_view->Text() : std::string(); }
     int ScrollY() const { return m_scrollY; }
     bool ElementRect(const std::string& id, RECT& rect) const;

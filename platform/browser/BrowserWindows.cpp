@@ -2,6 +2,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Lock.h"
+#include "platform/browser/PageFacts.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/window/core/Window.h"
 #include "platform/window/core/WindowPlacement.h"
@@ -117,6 +118,7 @@ void RegisterBrowserClasses()
         page.hCursor = nullptr;
         page.lpszClassName = kPageWindowClassName;
         RegisterClass(&page);
+        AddPageFactsVerbs();
     });
 }
 
@@ -242,6 +244,9 @@ LRESULT BrowserObject::ControlMessage(UINT message, WPARAM wParam, LPARAM lParam
     case kPageActionsMessage:
         RunPageActions();
         return 0;
+    case kPageFactsMessage:
+        AnswerPageFacts(*reinterpret_cast<PageFactsQuery*>(lParam));
+        return 1;
     default:
         return DefWindowProc(m_window, message, wParam, lParam);
     }

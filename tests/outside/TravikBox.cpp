@@ -101,6 +101,7 @@ std::vector<std::string> TravikBox::Environment() const
 
 void TravikBox::Start(const std::vector<std::string>& arguments, const std::string& program)
 {
+    m_browser = nullptr;
     std::vector<std::string> argv { Module(program) };
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     m_process = std::make_unique<ChildProcess>(argv, Environment(), Module());
@@ -153,6 +154,34 @@ bool TravikBox::ClickControl(HWND window, int id) const
 {
     const std::optional<WindowFacts> control = m_session->FindControl(window, id);
     return control && m_session->ClickControl(control->window);
+}
+
+HWND TravikBox::Browser()
+{
+    // The browser panel's main browser control.
+    constexpr int kBrowserId = 23000;
+    if (m_browser == nullptr) {
+        if (const std::optional<WindowFacts> panel = BrowserPanel()) {
+            if (const std::optional<WindowFacts> browser = m_session->FindControl(panel->window, kBrowserId))
+                m_browser = browser->window;
+        }
+    }
+    return m_browser;
+}
+
+bool TravikBox::WaitForPage(const std::string& utf8Text)
+{
+    HWND browser = Browser();
+    return browser != nullptr && WaitFor([&] {
+        const std::optional<std::string> text = m_session->PageText(browser);
+        return text && text->find(utf8Text) != std::string::npos;
+    });
+}
+
+std::optional<RECT> TravikBox::PageElement(const std::string& id)
+{
+    HWND browser = Browser();
+    return browser != nullptr ? m_session->PageElement(browser, id) : std::nullopt;
 }
 
 std::vector<std::string> TravikBox::Log() const

@@ -51,6 +51,11 @@ public:
     std::optional<WindowFacts> Describe(HWND window) const { return m_session->Describe(window); }
     std::optional<WindowFacts> Control(HWND window, int id) const { return m_session->FindControl(window, id); }
     bool ClickControl(HWND window, int id) const;
+    // True once the browser panel's page shows `utf8Text` (the panel must
+    // have shown).
+    bool WaitForPage(const std::string& utf8Text);
+    // The screen rectangle of an element of the browser panel's page.
+    std::optional<RECT> PageElement(const std::string& id);
     const platform::window::automation::remote::Session& Session() const { return *m_session; }
 
     // The log's lines so far; true once a line equal to `line` (or, with
@@ -73,12 +78,14 @@ public:
 private:
     std::vector<std::string> Environment() const;
     std::optional<WindowFacts> WaitForTopLevel(const std::function<bool(const WindowFacts&)>& wanted);
+    HWND Browser();
 
     TempFolder m_folder;
     TempFolder m_journal;
     std::unique_ptr<ServicesProcess> m_services;
     std::unique_ptr<platform::window::automation::remote::Session> m_session;
     std::unique_ptr<ChildProcess> m_process;
+    HWND m_browser = nullptr;
 };
 
 } // namespace testsupport

@@ -3,6 +3,7 @@
 // the panels' notifications, its settings, the exit event and the
 // shortcut's command line through drell.
 
+#include "outside/travik/TravikControls.h"
 #include "platform/base/CodePage.h"
 #include "platform/files/ProfileApi.h"
 #include "tests/outside/TravikBox.h"
@@ -18,11 +19,6 @@ using testsupport::TravikBox;
 using testsupport::WaitFor;
 using testsupport::WindowFacts;
 
-// The host's notification messages and controls.
-constexpr UINT kBrannockNotice = 0x8000 + 1;
-constexpr int kShowBrowserButton = 1001;
-constexpr int kSkinButton = 1002;
-constexpr int kCloseButton = 1003;
 constexpr int kPanelCloseButton = 23008;
 
 bool Logged(const std::vector<std::string>& log, const std::string& line)
@@ -76,7 +72,7 @@ TEST_F(TravikHost, ShowsItsWindowWithTheBrowserPanelBesideItAndExitsWhenAsked)
 TEST_F(TravikHost, TheCloseButtonEndsTheHost)
 {
     Open();
-    ASSERT_TRUE(m_box.ClickControl(m_main->window, kCloseButton));
+    ASSERT_TRUE(m_box.ClickControl(m_main->window, IDC_TRAVIK_CLOSE));
     EXPECT_EQ(m_box.Process().WaitFor(std::chrono::seconds(20)), 0);
     EXPECT_EQ(m_box.Log().back(), "exit");
 }
@@ -89,7 +85,7 @@ TEST_F(TravikHost, AClosedBrowserPanelComesBackFromTheHostsButton)
     ASSERT_TRUE(m_box.ClickControl(m_panel->window, kPanelCloseButton));
     ASSERT_TRUE(m_box.WaitForLog("wendlow 4 0"));
     EXPECT_TRUE(WaitFor([&] { return !m_box.Describe(m_panel->window)->visible; }));
-    ASSERT_TRUE(m_box.ClickControl(m_main->window, kShowBrowserButton));
+    ASSERT_TRUE(m_box.ClickControl(m_main->window, IDC_TRAVIK_SHOW_BROWSER));
     EXPECT_TRUE(WaitFor([&] { return m_box.Describe(m_panel->window)->visible; }));
     EXPECT_EQ(m_box.Describe(m_panel->window)->rect.left, m_main->rect.right);
 }
@@ -111,7 +107,7 @@ TEST_F(TravikHost, DrellStartsTheHostWithTheShortcutsArguments)
 TEST_F(TravikHost, ToolDetailsOpenTheToolsPageWhichAsksTheHostForItsState)
 {
     Open();
-    ASSERT_TRUE(m_box.Session().PostMessageTo(m_main->window, kBrannockNotice, 0, 12));
+    ASSERT_TRUE(m_box.Session().PostMessageTo(m_main->window, WM_BRANNOCK_NOTICE, 0, 12));
     ASSERT_TRUE(m_box.WaitForLog("brannock 0 12"));
     EXPECT_TRUE(m_box.WaitForLog("wendlow 6 12 0"));
 }
@@ -132,11 +128,11 @@ TEST_F(TravikHost, WritesItsUserAndTheSkinChoiceIntoItsSettings)
     GetPrivateProfileString("Login", "UserName", "", user, sizeof user, login);
     EXPECT_STREQ(user, "guest");
 
-    ASSERT_TRUE(m_box.ClickControl(m_main->window, kSkinButton));
+    ASSERT_TRUE(m_box.ClickControl(m_main->window, IDC_TRAVIK_SKIN));
     ASSERT_TRUE(m_box.WaitForLog("skin 2"));
     EXPECT_EQ(GetPrivateProfileInt("SkinSet", "SkinIndex", -1, config), 2u);
     m_box.Screenshot("travik_sample_skin");
-    ASSERT_TRUE(m_box.ClickControl(m_main->window, kSkinButton));
+    ASSERT_TRUE(m_box.ClickControl(m_main->window, IDC_TRAVIK_SKIN));
     ASSERT_TRUE(m_box.WaitForLog("skin 0"));
     EXPECT_EQ(GetPrivateProfileInt("SkinSet", "SkinIndex", -1, config), 0u);
 }

@@ -158,6 +158,41 @@ bool Session::Click(pid_t process, POINT screen) const
     return Ask(m_state->folder, process, { "mouse", "click", std::to_string(screen.x), std::to_string(screen.y) });
 }
 
+bool Session::PressMouse(pid_t process, POINT screen) const
+{
+    return Ask(m_state->folder, process, { "mouse", "press", std::to_string(screen.x), std::to_string(screen.y) });
+}
+
+bool Session::ReleaseMouse(pid_t process, POINT screen) const
+{
+    return Ask(m_state->folder, process, { "mouse", "release", std::to_string(screen.x), std::to_string(screen.y) });
+}
+
+bool Session::TypeText(pid_t process, const std::string& text) const
+{
+    return Ask(m_state->folder, process, { "type", text });
+}
+
+std::optional<std::string> Session::PageText(HWND browser) const
+{
+    const std::optional<pid_t> process = ProcessOf(browser);
+    const auto reply = process ? channel::Request(m_state->folder, *process, { "page-text", Handle(browser) }) : std::nullopt;
+    if (!reply || reply->empty() || reply->front().empty())
+        return std::nullopt;
+    return reply->front().front();
+}
+
+std::optional<RECT> Session::PageElement(HWND browser, const std::string& id) const
+{
+    const std::optional<pid_t> process = ProcessOf(browser);
+    const auto reply = process ? channel::Request(m_state->folder, *process, { "page-element", Handle(browser), id }) : std::nullopt;
+    if (!reply || reply->empty() || reply->front().size() < 4)
+        return std::nullopt;
+    const Fields& line = reply->front();
+    return RECT { static_cast<LONG>(Number(line[0])), static_cast<LONG>(Number(line[1])), static_cast<LONG>(Number(line[2])),
+        static_cast<LONG>(Number(line[3])) };
+}
+
 bool Session::TapKey(pid_t process, UINT virtualKey) const
 {
     return Ask(m_state->folder, process, { "key", std::to_string(virtualKey) });

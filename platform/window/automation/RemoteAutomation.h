@@ -75,7 +75,18 @@ public:
     // Input in `process` at a screen point.
     bool MoveMouse(pid_t process, POINT screen) const;
     bool Click(pid_t process, POINT screen) const;
+    // The left button down and up at a screen point: a drag between them.
+    bool PressMouse(pid_t process, POINT screen) const;
+    bool ReleaseMouse(pid_t process, POINT screen) const;
     bool TapKey(pid_t process, UINT virtualKey) const;
+    // Keys that type `text` (GBK) into the focus window.
+    bool TypeText(pid_t process, const std::string& text) const;
+
+    // A browser control's page: its text (UTF-8), and the screen rectangle
+    // of the element with an id; nothing when the window is no browser
+    // control or the page has no such element.
+    std::optional<std::string> PageText(HWND browser) const;
+    std::optional<RECT> PageElement(HWND browser, const std::string& id) const;
 
     // A window's composed picture, or `process`'s screen (cut to `area`
     // when given), written as PNG to a native path.

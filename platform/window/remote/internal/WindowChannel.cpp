@@ -1,5 +1,6 @@
 #include "platform/window/remote/internal/WindowChannel.h"
 
+#include "platform/base/Lock.h"
 #include "platform/files/FileApi.h"
 #include "platform/window/automation/Automation.h"
 #include "platform/window/controls/Controls.h"
@@ -223,11 +224,36 @@ const std::map<std::string, Handler>& Verbs()
     return *verbs;
 }
 
+struct AddedVerbs {
+    platform::Lock lock;
+    std::map<std::string, ChannelVerb> byName GUARDED_BY(lock);
+};
+
+AddedVerbs& TheAddedVerbs()
+{
+    static auto* verbs = new AddedVerbs;
+    return *verbs;
+}
+
 Reply Answer(const std::string& line)
 {
     const Fields request = channel::SplitFields(line);
-    const auto verb = Verbs().find(request.front());
-    return verb == Verbs().end() ? Failure("unknown request") : verb->second(request);
+    if (const auto verb = Verbs().find(request.front()); verb != Verbs().end())
+        return verb->second(request);
+    ChannelVerb added;
+    {
+        AddedVerbs& verbs = TheAddedVerbs();
+        platform::LockGuard guard(verbs.lock);
+        const auto found = verbs.byName.find(request.front());
+        if (found == verbs.byName.end())
+            return Failure("unknown request");
+        added = found->second;
+    }
+    HWND window = OwnWindow(request, 1);
+    if (!window)
+        return Failure("no such window");
+    std::optional<std::vector<Fields>> lines = added(window, request);
+    return lines ? Reply { true, std::move(*lines) } : Failure("no answer");
 }
 
 std::string ReplyText(const Reply& reply)
@@ -295,6 +321,13 @@ void Listen(int listener)
 }
 
 } // namespace
+
+void AddChannelVerb(const std::string& name, ChannelVerb verb)
+{
+    AddedVerbs& verbs = TheAddedVerbs();
+    platform::LockGuard guard(verbs.lock);
+    verbs.byName.emplace(name, std::move(verb));
+}
 
 void OpenWindowChannel()
 {
