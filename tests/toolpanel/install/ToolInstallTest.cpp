@@ -60,7 +60,6 @@ TEST_F(ToolInstall, ACatalogueToolComesOverItsSecondLineWhenTheFirstFailsAndItsI
     EXPECT_EQ(Install(501), InstallResult::Installed);
 
     EXPECT_EQ(box.Catalogue().GetCatalogueToolState(501), ToolState::Installed);
-    EXPECT_THAT(box.LogLines("tools/probe/install.log"), ElementsAre("installed Probe.exe"));
     EXPECT_TRUE(box.Module().Exists("tools/probe/Probe.exe"));
     EXPECT_TRUE(box.Module().Exists("traviktools/nimbetskin/501/Tamlor.txt"));
     EXPECT_TRUE(box.Module().Exists("traviktools/nimbetskin/501/probe.png"));
@@ -90,7 +89,6 @@ TEST_F(ToolInstall, AnInstalledToolWithoutUpgradeHasNothingToDoAndMovesToTheFron
 
     EXPECT_THAT(StatesPostedFor(502), ElementsAre(ItemStateCode::MoveToFront));
     EXPECT_THAT(box.Progress(), IsEmpty());
-    EXPECT_THAT(box.LogLines("tools/probe/install.log"), ElementsAre("installed Probe.exe"));
 }
 
 TEST_F(ToolInstall, ARecommendedDownloadIsCountedAndMovesTheKnownToolToTheFront)
@@ -150,7 +148,7 @@ TEST_F(ToolInstall, ACancelledDownloadStopsThePausedItemAndTheNextInstallResumes
 
     ASSERT_FALSE(box.Progress().empty());
     EXPECT_GE(box.Progress().front().done, partial);
-    EXPECT_THAT(box.LogLines("tools/probe/install.log"), ElementsAre("installed Probe.exe"));
+    EXPECT_TRUE(box.Module().Exists("tools/probe/Probe.exe"));
     EXPECT_EQ(box.Catalogue().GetCatalogueToolState(505), ToolState::Installed);
 }
 

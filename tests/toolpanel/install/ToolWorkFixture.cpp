@@ -8,11 +8,10 @@
 #include "platform/kernel/Wait.h"
 #include "platform/window/core/ServingWait.h"
 #include "tests/platform/window/TestWindows.h"
+#include "tests/support/process/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,28 +26,6 @@ std::string ReadWhole(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-template <typename Number>
-std::string Bytes(Number value)
-{
-    std::string bytes(sizeof value, '\0');
-    std::memcpy(bytes.data(), &value, sizeof value);
-    return bytes;
-}
-
-// The installer with `files` appended as it reads them.
-std::string InstallerPackage(const std::vector<std::pair<std::string, std::string>>& files)
-{
-    std::string package = ReadWhole(INSTALLER_PROBE);
-    for (const auto& file : files)
-        package += file.second;
-    for (const auto& file : files)
-        package += file.first;
-    for (const auto& file : files)
-        package += Bytes<std::uint32_t>(static_cast<std::uint32_t>(file.first.size()))
-            + Bytes<std::uint64_t>(file.second.size());
-    return package + Bytes<std::uint32_t>(static_cast<std::uint32_t>(files.size())) + "TVKPKG01";
 }
 
 std::string WithBackslashes(std::string path)
@@ -110,7 +87,15 @@ void ToolWorkFixture::Serve(const std::string& path, const std::string& bytes) c
 
 std::string ToolWorkFixture::PackageBytes(const PublishedTool& tool) const
 {
-    return InstallerPackage({ { tool.program, ReadWhole(TOOL_PROBE) } });
+    const std::string package = m_served.Native("made/" + std::to_string(tool.id) + "_p.dat");
+    std::vector<std::string> command { MAKE_CATALOGUE, "package", "--programs", CATALOGUE_PROGRAMS, "--out",
+        package };
+    if (!tool.registry.empty())
+        command.insert(command.end(), { "--registry", tool.registry });
+    command.push_back(tool.program + "=" + TOOL_PROBE);
+    command.insert(command.end(), tool.moreFiles.begin(), tool.moreFiles.end());
+    EXPECT_EQ(testsupport::RunProgram(command).exitCode, 0);
+    return ReadWhole(package);
 }
 
 void ToolWorkFixture::Publish(const PublishedTool& tool)

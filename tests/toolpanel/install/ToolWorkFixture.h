@@ -5,8 +5,8 @@
 // the tool catalogue, a panel window on the test's thread that records the
 // workers' messages, and the tool work under test.
 //
-// Packages are real installers of ours (InstallerProbe) carrying a tool
-// (ToolProbe) that runs until the test releases it.
+// Packages are the demo catalogue's installer carrying a tool (ToolProbe)
+// that runs until the test releases it.
 
 #include "platform/base/WinTypes.h"
 #include "platform/window/core/WindowMessages.h"
@@ -53,6 +53,10 @@ struct PublishedTool {
     std::vector<std::string> lines { "<package>" };
     std::string runParam;
     std::string extraKeys; // more "key=value\r\n" lines
+    // More files of the package ("name=source path") and the registry spec
+    // its installer records its folder in.
+    std::vector<std::string> moreFiles;
+    std::string registry;
 };
 
 class ToolWorkFixture {
@@ -66,7 +70,7 @@ public:
     std::string Url(const std::string& path) const { return m_services->Url(path); }
 
     // Serves the tool's entry, icon and package (the installer carrying the
-    // tool's program).
+    // tool's program, installed into the package's folder).
     void Publish(const PublishedTool& tool);
     // Serves `bytes` at "/" + `path` of the data folder.
     void Serve(const std::string& path, const std::string& bytes) const;
