@@ -63,8 +63,9 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path)
 
 class ManifestReader {
 public:
-    explicit ManifestReader(const std::filesystem::path& path)
+    ManifestReader(const std::filesystem::path& path, int depth)
         : m_path(path)
+        , m_depth(depth)
     {
     }
 
@@ -96,6 +97,8 @@ private:
             return Failed(m_path, m_line, "a resource needs a type, a name and a file or text");
         std::string rest;
         std::getline(words >> std::ws, rest);
+        if (type == "INCLUDE")
+            return Include(m_path.parent_path() / (rest.empty() ? name : name + " " + rest));
         if (type == "STRING")
             return AddString(name, rest);
         if (rest.empty())
@@ -109,6 +112,38 @@ private:
             return AddDialog(name, file, *bytes);
         m_manifest.resources.push_back({ TypeKey(type), IsNumber(name) ? "#" + name : platform::AsciiUppered(name), std::move(*bytes) });
         return true;
+    }
+
+    // Another manifest's resources, as if its lines stood here; its files
+    // are relative to it.
+    bool Include(const std::filesystem::path& file)
+    {
+        if (m_depth >= kMaxIncludeDepth)
+            return Failed(m_path, m_line, "manifests include each other too deeply");
+        Manifest included = ManifestReader(file, m_depth + 1).Read();
+        if (!included) {
+            m_manifest.error = std::move(included.error);
+            return false;
+        }
+        m_manifest.inputs.push_back(file);
+        for (auto& input : included.inputs)
+            m_manifest.inputs.push_back(std::move(input));
+        for (auto& resource : included.resources)
+            m_manifest.resources.push_back(std::move(resource));
+        for (auto& string : included.strings)
+            m_manifest.strings.push_back(std::move(string));
+        for (auto& dialog : included.dialogs) {
+            if (HasDialog(dialog.id))
+                return Failed(m_path, m_line, "dialog " + std::to_string(dialog.id) + " is given twice");
+            m_manifest.dialogs.push_back(std::move(dialog));
+        }
+        return true;
+    }
+
+    bool HasDialog(std::uint32_t id) const
+    {
+        const auto& dialogs = m_manifest.dialogs;
+        return std::any_of(dialogs.begin(), dialogs.end(), [id](const ManifestDialog& dialog) { return dialog.id == id; });
     }
 
     bool AddString(const std::string& name, const std::string& text)
@@ -129,13 +164,12 @@ private:
         if (!parsed || *parsed == 0)
             return Failed(m_path, m_line, "dialog ids are numbers from 1 to 65535");
         std::uint32_t id = *parsed;
-        auto& dialogs = m_manifest.dialogs;
-        if (std::any_of(dialogs.begin(), dialogs.end(), [id](const ManifestDialog& dialog) { return dialog.id == id; }))
+        if (HasDialog(id))
             return Failed(m_path, m_line, "dialog " + name + " is given twice");
         DialogScript script = ParseDialogScript(text);
         if (!script)
             return Failed(file, script.line, script.error);
-        dialogs.push_back({ id, std::move(script.dialog) });
+        m_manifest.dialogs.push_back({ id, std::move(script.dialog) });
         return true;
     }
 
@@ -151,7 +185,11 @@ private:
         return std::move(m_manifest);
     }
 
+    // A manifest that includes itself ends here.
+    static constexpr int kMaxIncludeDepth = 8;
+
     std::filesystem::path m_path;
+    int m_depth = 0;
     int m_line = 0;
     Manifest m_manifest;
 };
@@ -160,7 +198,7 @@ private:
 
 Manifest ReadManifest(const std::filesystem::path& path)
 {
-    return ManifestReader(std::filesystem::absolute(path)).Read();
+    return ManifestReader(std::filesystem::absolute(path), 0).Read();
 }
 
 } // namespace platform::resources::compiler

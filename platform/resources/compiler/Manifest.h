@@ -10,7 +10,8 @@
 // in the form DialogScript.h describes, under a numeric id) and STRING (the
 // rest of the line is the text, UTF-8 with \n, \t and \\ escapes, stored as
 // GBK). A decimal name is an integer id. Files are relative to the
-// manifest. Blank lines and lines starting with # are skipped.
+// manifest. "INCLUDE <file>" reads another manifest in its place, so that a
+// module's resources can be gathered from the areas that own them. Blank lines and lines starting with # are skipped.
 
 #include "platform/window/dialogs/DialogTemplate.h"
 

@@ -1,6 +1,7 @@
 #include "platform/window/controls/Controls.h"
 
 #include "platform/gfx/Gdi.h"
+#include "platform/window/controls/internal/ControlDrawing.h"
 #include "platform/window/controls/internal/ControlState.h"
 #include "platform/window/core/Window.h"
 #include "platform/window/core/WindowPlacement.h"
@@ -98,7 +99,13 @@ void Paint(HWND button)
         if (HFONT font = reinterpret_cast<HFONT>(SendMessage(button, WM_GETFONT, 0, 0)))
             SelectObject(dc, font);
         SetBkMode(dc, TRANSPARENT);
-        DrawText(dc, text, -1, &client, DT_SINGLELINE | DT_VCENTER | (TypeOf(button) <= BS_DEFPUSHBUTTON ? DT_CENTER : DT_LEFT));
+        RECT label = client;
+        if (TypeOf(button) == BS_CHECKBOX || TypeOf(button) == BS_AUTOCHECKBOX) {
+            // The box at the left, the text after it.
+            DrawCheckBox(dc, { client.left, client.top, client.left + kCheckBoxSize, client.bottom }, state.check == BST_CHECKED);
+            label.left += kCheckBoxSize + 3;
+        }
+        DrawText(dc, text, -1, &label, DT_SINGLELINE | DT_VCENTER | (TypeOf(button) <= BS_DEFPUSHBUTTON ? DT_CENTER : DT_LEFT));
     }
     EndPaint(button, &paint);
 }

@@ -24,7 +24,6 @@ namespace {
 constexpr int kDefaultItemHeight = 16;
 // Root items' state icons take x 0 to 15.
 constexpr int kStateIconWidth = 16;
-constexpr int kCheckBoxSize = 13;
 constexpr int kLabelPadding = 2;
 constexpr int kWheelRows = 3;
 constexpr COLORREF kSelectionColour = RGB(0, 120, 215);
@@ -233,22 +232,6 @@ void Click(HWND tree, TreeState& state, POINT point)
     InvalidateRect(tree, nullptr, TRUE);
 }
 
-void DrawCheckBox(HDC dc, int top, int rowHeight, bool checked)
-{
-    int x = (kStateIconWidth - kCheckBoxSize) / 2;
-    int y = top + (rowHeight - kCheckBoxSize) / 2;
-    RECT box { x, y, x + kCheckBoxSize, y + kCheckBoxSize };
-    FillColour(dc, box, RGB(255, 255, 255));
-    FrameColour(dc, box, RGB(51, 51, 51));
-    if (!checked)
-        return;
-    // A tick: down to the right for three steps, then up for five.
-    for (int step = 0; step < 3; ++step)
-        FillColour(dc, { x + 3 + step, y + 5 + step, x + 5 + step, y + 7 + step }, RGB(0, 0, 0));
-    for (int step = 0; step < 5; ++step)
-        FillColour(dc, { x + 5 + step, y + 7 - step, x + 7 + step, y + 9 - step }, RGB(0, 0, 0));
-}
-
 void Paint(HWND tree, const TreeState& state)
 {
     PAINTSTRUCT paint {};
@@ -267,7 +250,7 @@ void Paint(HWND tree, const TreeState& state)
             break;
         const TreeItem& item = state.items[row];
         if (HasCheckBoxes(tree))
-            DrawCheckBox(dc, y, state.itemHeight, ShownStateImage(tree, item) == 2);
+            DrawCheckBox(dc, { 0, y, kStateIconWidth, y + state.itemHeight }, ShownStateImage(tree, item) == 2);
         RECT label { labelLeft, y, labelLeft + TextWidth(dc, item.text) + 2 * kLabelPadding, y + state.itemHeight };
         bool selected = item.handle == state.caret;
         if (selected)

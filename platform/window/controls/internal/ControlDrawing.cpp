@@ -50,4 +50,20 @@ void DrawTextAt(HDC dc, std::string_view text, int x, const RECT& rect)
     DrawText(dc, copy.c_str(), static_cast<int>(copy.size()), &box, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
 }
 
+void DrawCheckBox(HDC dc, const RECT& cell, bool checked)
+{
+    int x = cell.left + (cell.right - cell.left - kCheckBoxSize) / 2;
+    int y = cell.top + (cell.bottom - cell.top - kCheckBoxSize) / 2;
+    RECT box { x, y, x + kCheckBoxSize, y + kCheckBoxSize };
+    FillColour(dc, box, RGB(255, 255, 255));
+    FrameColour(dc, box, RGB(51, 51, 51));
+    if (!checked)
+        return;
+    // A tick: down to the right for three steps, then up for five.
+    for (int step = 0; step < 3; ++step)
+        FillColour(dc, { x + 3 + step, y + 5 + step, x + 5 + step, y + 7 + step }, RGB(0, 0, 0));
+    for (int step = 0; step < 5; ++step)
+        FillColour(dc, { x + 5 + step, y + 7 - step, x + 7 + step, y + 9 - step }, RGB(0, 0, 0));
+}
+
 } // namespace platform::window

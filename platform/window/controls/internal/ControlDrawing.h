@@ -19,5 +19,8 @@ void FrameColour(HDC dc, const RECT& rect, COLORREF colour);
 // Single-line text from `x`, centred in `rect`'s height, in the DC's text
 // colour over what lies beneath.
 void DrawTextAt(HDC dc, std::string_view text, int x, const RECT& rect);
+// A 13-pixel check box centred in `cell`, ticked when `checked`.
+void DrawCheckBox(HDC dc, const RECT& cell, bool checked);
+constexpr int kCheckBoxSize = 13;
 
 } // namespace platform::window

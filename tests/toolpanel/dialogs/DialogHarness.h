@@ -1,0 +1,63 @@
+#pragma once
+
+// The tool panel's dialogs on a test's own thread as the panel runs them:
+// a module folder with a catalogue, a plain window standing in for the
+// panel (it records the panel messages it gets), and a script that runs
+// inside the dialog's modal loop once the dialog has opened, driving it as
+// a user would through injected input.
+
+#include "tests/platform/window/TestWindows.h"
+#include "tests/toolpanel/ModuleFolderFixture.h"
+#include "toolpanel/ToolCatalogue.h"
+#include "toolpanel/dialogs/PanelDialogOwner.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class DialogHarness : public toolpanel::PanelDialogOwner {
+public:
+    static constexpr int kCaptionHeight = 28;
+
+    DialogHarness();
+    ~DialogHarness() override;
+
+    toolpanel::ToolCatalogue& Catalogue() override { return m_catalogue; }
+    HWND PanelWindow() const override { return m_panel; }
+    void NotifyDialogOpened(HWND dialog) override;
+    int PromptCaptionHeight() const override { return kCaptionHeight; }
+
+    const toolpanel::testing::ModuleFolderFixture& Module() const { return m_module; }
+    // A catalogue tool of the group with the GBK form of a UTF-8 name.
+    void AddTool(int32_t id, const std::string& utf8Name, int32_t group = 0, int32_t upgradeKind = 0);
+    // Writes `SetConfig.ini` [SkinSet] `SkinIndex` and, for an index other
+    // than 0, the sample skin's General images into that skin folder.
+    void UseSkin(int index);
+
+    // Runs once the next dialog has opened, inside its modal loop.
+    void WhenOpened(std::function<void(HWND dialog)> script) { m_script = std::move(script); }
+    HWND OpenedDialog() const { return m_opened; }
+
+    // Panel messages the stand-in window received.
+    std::vector<Seen> PanelMessages(UINT message) const { return SeenBy(m_panel, message); }
+
+    // Input at a client point of a window (or a control's centre), then the
+    // thread's queue run until nothing is left.
+    static void ClickAt(HWND window, POINT client);
+    static void ClickItem(HWND dialog, int controlId);
+    static void TapKey(UINT virtualKey);
+    // The dialog's screen area as a PNG under TRAVIK_SCREENSHOT_DIR when it
+    // is set, else in the temporary folder (removed again); true when written.
+    static bool Screenshot(HWND dialog, const std::string& name);
+
+private:
+    toolpanel::testing::ModuleFolderFixture m_module;
+    toolpanel::ToolCatalogue m_catalogue;
+    HWND m_panel = nullptr;
+    HWND m_opened = nullptr;
+    std::function<void(HWND)> m_script;
+};
+
+} // namespace testsupport
