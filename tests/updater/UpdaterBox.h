@@ -12,6 +12,7 @@
 #include "platform/window/automation/RemoteAutomation.h"
 #include "tests/support/files/TempFolder.h"
 #include "tests/support/process/ChildProcess.h"
+#include "tests/support/process/Waiting.h"
 #include "tests/support/services/ServicesProcess.h"
 
 #include <chrono>
@@ -25,12 +26,6 @@ namespace testsupport {
 
 using platform::window::automation::remote::BoxFacts;
 using platform::window::automation::remote::WindowFacts;
-
-// Waits (polling) until `done` holds; false after `limit`.
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
-
-// True once the process has ended (a zombie counts as ended).
-bool ProcessEnded(pid_t process);
 
 class UpdaterBox {
 public:

@@ -12,6 +12,7 @@
 #include "platform/window/remote/internal/HandleBlocks.h"
 #include "tests/support/files/TempFolder.h"
 #include "tests/support/process/ChildProcess.h"
+#include "tests/support/process/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +21,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
-#include <thread>
 
 namespace {
 
 using platform::window::automation::remote::Session;
-
-bool WaitUntil(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using testsupport::WaitUntil;
 
 // The peer program in a kernel-object folder of its own, shared with this
 // test process (the process's own folder is read once, so every test of the
