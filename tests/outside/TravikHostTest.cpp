@@ -107,6 +107,8 @@ TEST_F(TravikHost, DrellStartsTheHostWithTheShortcutsArguments)
 TEST_F(TravikHost, ToolDetailsOpenTheToolsPageWhichAsksTheHostForItsState)
 {
     Open();
+    // A page asked for before the panel's first page loads is replaced by it.
+    ASSERT_TRUE(m_box.WaitForPage("游戏工具推荐"));
     ASSERT_TRUE(m_box.Session().PostMessageTo(m_main->window, WM_BRANNOCK_NOTICE, 0, 12));
     ASSERT_TRUE(m_box.WaitForLog("brannock 0 12"));
     EXPECT_TRUE(m_box.WaitForLog("wendlow 6 12 0"));
