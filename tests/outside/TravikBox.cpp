@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
-#include <thread>
 
 namespace testsupport {
 
@@ -40,17 +39,6 @@ void CopyProgram(const std::string& from, const std::string& to)
 }
 
 } // namespace
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 TravikBox::TravikBox(bool withBrannock)
     : m_services(std::make_unique<ServicesProcess>(TRAVIK_BROWSER_DATA, m_journal.Native()))
@@ -126,7 +114,7 @@ bool TravikBox::AskToExit() const
 std::optional<WindowFacts> TravikBox::WaitForTopLevel(const std::function<bool(const WindowFacts&)>& wanted)
 {
     std::optional<WindowFacts> found;
-    WaitFor([&] {
+    WaitUntil([&] {
         if (!m_process)
             return false;
         for (const WindowFacts& facts : m_session->TopLevelWindows(m_process->Id())) {
@@ -172,7 +160,7 @@ HWND TravikBox::Browser()
 bool TravikBox::WaitForPage(const std::string& utf8Text)
 {
     HWND browser = Browser();
-    return browser != nullptr && WaitFor([&] {
+    return browser != nullptr && WaitUntil([&] {
         const std::optional<std::string> text = m_session->PageText(browser);
         return text && text->find(utf8Text) != std::string::npos;
     });
@@ -195,7 +183,7 @@ std::vector<std::string> TravikBox::Log() const
 
 bool TravikBox::WaitForLog(const std::string& line, bool prefix) const
 {
-    return WaitFor([&] {
+    return WaitUntil([&] {
         for (const std::string& logged : Log()) {
             if (prefix ? logged.rfind(line, 0) == 0 : logged == line)
                 return true;

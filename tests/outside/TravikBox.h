@@ -15,6 +15,7 @@
 #include "platform/window/automation/RemoteAutomation.h"
 #include "tests/support/files/TempFolder.h"
 #include "tests/support/process/ChildProcess.h"
+#include "tests/support/process/Waiting.h"
 #include "tests/support/services/ServicesProcess.h"
 
 #include <chrono>
@@ -27,9 +28,6 @@
 namespace testsupport {
 
 using platform::window::automation::remote::WindowFacts;
-
-// Waits (polling) until `done` holds; false after `limit`.
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 class TravikBox {
 public:

@@ -16,7 +16,7 @@
 namespace {
 
 using testsupport::TravikBox;
-using testsupport::WaitFor;
+using testsupport::WaitUntil;
 using testsupport::WindowFacts;
 
 constexpr int kPanelCloseButton = 23008;
@@ -84,9 +84,9 @@ TEST_F(TravikHost, AClosedBrowserPanelComesBackFromTheHostsButton)
     Open();
     ASSERT_TRUE(m_box.ClickControl(m_panel->window, kPanelCloseButton));
     ASSERT_TRUE(m_box.WaitForLog("wendlow 4 0"));
-    EXPECT_TRUE(WaitFor([&] { return !m_box.Describe(m_panel->window)->visible; }));
+    EXPECT_TRUE(WaitUntil([&] { return !m_box.Describe(m_panel->window)->visible; }));
     ASSERT_TRUE(m_box.ClickControl(m_main->window, IDC_TRAVIK_SHOW_BROWSER));
-    EXPECT_TRUE(WaitFor([&] { return m_box.Describe(m_panel->window)->visible; }));
+    EXPECT_TRUE(WaitUntil([&] { return m_box.Describe(m_panel->window)->visible; }));
     EXPECT_EQ(m_box.Describe(m_panel->window)->rect.left, m_main->rect.right);
 }
 

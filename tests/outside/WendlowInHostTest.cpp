@@ -19,7 +19,7 @@
 namespace {
 
 using testsupport::TravikBox;
-using testsupport::WaitFor;
+using testsupport::WaitUntil;
 using testsupport::WindowFacts;
 
 POINT Middle(const RECT& rect)
@@ -68,7 +68,7 @@ TEST_F(WendlowInHost, TabsFromTheTabFileSwitchPages)
     ASSERT_TRUE(Click(IDC_WENDLOW_VIDEO_TAB));
     EXPECT_TRUE(m_box.WaitForPage("欢迎来到游戏工具箱")) << "the third tab shows the tab file's GBK page";
     ASSERT_TRUE(Click(IDC_WENDLOW_AD_TAB));
-    EXPECT_TRUE(WaitFor([&] { return !m_box.Opened().empty(); }));
+    EXPECT_TRUE(WaitUntil([&] { return !m_box.Opened().empty(); }));
     EXPECT_EQ(m_box.Opened(), std::vector<std::string> { m_box.Services().Url("/Pages/Loads.html") });
     ASSERT_TRUE(Click(IDC_WENDLOW_TOOLS_TAB));
     EXPECT_TRUE(m_box.WaitForPage("游戏工具推荐"));
@@ -82,13 +82,13 @@ TEST_F(WendlowInHost, BackForwardAndRefreshEnableAndWork)
     EXPECT_FALSE(Enabled(IDC_WENDLOW_FORWARD));
     ASSERT_TRUE(Click(IDC_WENDLOW_WEBGAMES_TAB));
     ASSERT_TRUE(m_box.WaitForPage("特权页游"));
-    ASSERT_TRUE(WaitFor([&] { return Enabled(IDC_WENDLOW_BACK); }));
+    ASSERT_TRUE(WaitUntil([&] { return Enabled(IDC_WENDLOW_BACK); }));
     ASSERT_TRUE(Click(IDC_WENDLOW_BACK));
     ASSERT_TRUE(m_box.WaitForPage("游戏工具推荐"));
-    ASSERT_TRUE(WaitFor([&] { return Enabled(IDC_WENDLOW_FORWARD); }));
+    ASSERT_TRUE(WaitUntil([&] { return Enabled(IDC_WENDLOW_FORWARD); }));
     ASSERT_TRUE(Click(IDC_WENDLOW_FORWARD));
     ASSERT_TRUE(m_box.WaitForPage("特权页游"));
-    EXPECT_TRUE(WaitFor([&] { return !Enabled(IDC_WENDLOW_FORWARD); }));
+    EXPECT_TRUE(WaitUntil([&] { return !Enabled(IDC_WENDLOW_FORWARD); }));
 
     ASSERT_TRUE(m_box.Session().PostMessageTo(m_main->window, WM_BRANNOCK_NOTICE, 0, 12));
     ASSERT_TRUE(m_box.WaitForPage("工具 12 的介绍"));
@@ -98,7 +98,7 @@ TEST_F(WendlowInHost, BackForwardAndRefreshEnableAndWork)
     };
     ASSERT_EQ(asked(), 1);
     ASSERT_TRUE(Click(IDC_WENDLOW_REFRESH));
-    EXPECT_TRUE(WaitFor([&] { return asked() == 2; })) << "refresh did not load the page again";
+    EXPECT_TRUE(WaitUntil([&] { return asked() == 2; })) << "refresh did not load the page again";
 }
 
 // Enter in the search box reaches the panel only through the host's
@@ -107,13 +107,13 @@ TEST_F(WendlowInHost, TheSearchBoxSendsTheQueryAndOpensTheResult)
 {
     ASSERT_TRUE(Click(IDC_WENDLOW_SEARCH_TOGGLE));
     std::optional<WindowFacts> box;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         box = m_box.Control(m_panel->window, IDC_WENDLOW_SEARCH_BOX);
         return box && box->visible;
     }));
     ASSERT_TRUE(m_box.Session().Click(Host(), Middle(box->rect)));
     ASSERT_TRUE(m_box.Session().TypeText(Host(), platform::Utf8ToGbk("按键")));
-    ASSERT_TRUE(WaitFor([&] { return m_box.Control(m_panel->window, IDC_WENDLOW_SEARCH_BOX)->text == platform::Utf8ToGbk("按键"); }));
+    ASSERT_TRUE(WaitUntil([&] { return m_box.Control(m_panel->window, IDC_WENDLOW_SEARCH_BOX)->text == platform::Utf8ToGbk("按键"); }));
     ASSERT_TRUE(m_box.Session().TapKey(Host(), VK_RETURN));
     ASSERT_TRUE(m_box.WaitForPage("找到以下工具：按键"));
     EXPECT_EQ(m_box.Services().JournalLines("Search"), std::vector<std::string> { "按键" });
@@ -124,12 +124,12 @@ TEST_F(WendlowInHost, TheSearchBoxSendsTheQueryAndOpensTheResult)
 TEST_F(WendlowInHost, TheForumButtonAndTheAdvertisementLineOpenTheDefaultBrowser)
 {
     ASSERT_TRUE(Click(IDC_WENDLOW_FORUM));
-    ASSERT_TRUE(WaitFor([&] { return m_box.Opened().size() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return m_box.Opened().size() == 1; }));
     const std::optional<WindowFacts> line = m_box.Control(m_panel->window, IDC_WENDLOW_AD_LINK);
     ASSERT_TRUE(line && line->visible);
     EXPECT_EQ(line->text, platform::Utf8ToGbk("今日推荐：新游戏"));
     ASSERT_TRUE(m_box.Session().Click(Host(), Middle(line->rect)));
-    ASSERT_TRUE(WaitFor([&] { return m_box.Opened().size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return m_box.Opened().size() == 2; }));
     EXPECT_EQ(m_box.Opened(),
         (std::vector<std::string> { m_box.Services().Url("/Forum/"), m_box.Services().Url("/Pages/Loads.html") }));
 }
@@ -214,7 +214,7 @@ TEST_F(WendlowInHost, TheWindowMoverDragsTheHostAndThePanelTogether)
             ASSERT_TRUE(m_box.Session().ReleaseMouse(Host(), to));
         }
         const auto at = [&](HWND window) { return TopLeft(m_box.Describe(window)->rect); };
-        EXPECT_TRUE(WaitFor([&] {
+        EXPECT_TRUE(WaitUntil([&] {
             const POINT host = at(m_main->window);
             const POINT panel = at(m_panel->window);
             return host.x == row.host.x && host.y == row.host.y && panel.x == row.panel.x && panel.y == row.panel.y;
