@@ -25,6 +25,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -66,7 +67,8 @@ public:
 
     int Run()
     {
-        Step("box", "the host's window with its panels", [&] { return HostShown(); });
+        Step("box", "the host's window with its panels and the box's tools page",
+            [&] { return HostShown() && PageShows("游戏工具推荐") && Settled(); });
         if (fs::exists(m_options.box / "Brannock.dll"))
             Step("list", "the user's tools, loaded", [&] { return LogHas("brannock 2 ", true); });
         else
@@ -106,6 +108,38 @@ private:
             return std::any_of(windows.begin(), windows.end(),
                 [](const WindowFacts& facts) { return facts.visible && facts.text.rfind("Travik", 0) == 0; });
         });
+    }
+
+    // The browser panel's page holds the text (UTF-8).
+    bool PageShows(const std::string& text)
+    {
+        constexpr int kBrowserId = 23000;
+        return WaitUntil([&] {
+            const auto panel = m_session.FindTopLevel(m_options.host, "", "Wendlow");
+            const auto browser = panel ? m_session.FindControl(panel->window, kBrowserId) : std::nullopt;
+            const auto page = browser ? m_session.PageText(browser->window) : std::nullopt;
+            return page && page->find(text) != std::string::npos;
+        });
+    }
+
+    // Two pictures of the host's windows a moment apart are the same: what
+    // was loading or painting has come to rest.
+    bool Settled()
+    {
+        const fs::path scratch = m_options.pictures / ".settling.png";
+        std::string previous;
+        const bool settled = WaitUntil([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            if (!m_session.WriteScreenPng(m_options.host, scratch.string(), ShownArea()))
+                return false;
+            std::ifstream in(scratch, std::ios::binary);
+            std::string picture((std::istreambuf_iterator<char>(in)), {});
+            const bool same = picture == previous;
+            previous = std::move(picture);
+            return same;
+        }, std::chrono::seconds(10));
+        fs::remove(scratch);
+        return settled;
     }
 
     // The part of the screen the host's windows take, with a margin.
