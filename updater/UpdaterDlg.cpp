@@ -86,13 +86,11 @@ UINT CheckModuleVersions(LPVOID parameter)
     std::unique_ptr<VersionCheckJob> job(static_cast<VersionCheckJob*>(parameter));
     VersionCheckReport report;
     report.attempt = job->attempt;
-    const CString listPath = job->moduleFolder + kVersionListDownload;
-    CHttpDownload download;
-    report.listArrived = download.Download(job->baseUrl + kVersionListFile, listPath, TRUE) == DOWNLOAD_DONE;
-    if (report.listArrived) {
-        report.entries = CheckModules(listPath, job->moduleFolder, job->baseUrl, job->key);
-        DeleteFile(listPath);
-    }
+    auto entries
+        = CheckPublishedModules(job->baseUrl, job->moduleFolder, job->moduleFolder + kVersionListDownload, job->key);
+    report.listArrived = entries.has_value();
+    if (entries)
+        report.entries = std::move(*entries);
     SendMessage(job->dialog, WM_VERSIONS_CHECKED, 0, reinterpret_cast<LPARAM>(&report));
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "updater/VersionList.h"
 
+#include "net/download/HttpDownload.h"
+#include "platform/files/FileApi.h"
 #include "platform/files/ProfileApi.h"
 #include "updater/FileDigest.h"
 #include "updater/UpdaterFiles.h"
@@ -24,5 +26,16 @@ std::vector<ModuleUpdateEntry> CheckModules(const CString& versionList, const CS
         if (auto entry = CheckModule(row, versionList, moduleFolder, baseUrl, key))
             entries.push_back(std::move(*entry));
     }
+    return entries;
+}
+
+std::optional<std::vector<ModuleUpdateEntry>> CheckPublishedModules(const CString& baseUrl,
+    const CString& moduleFolder, const CString& listPath, const CString& key)
+{
+    CHttpDownload download;
+    if (download.Download(baseUrl + kVersionListFile, listPath, TRUE) != DOWNLOAD_DONE)
+        return std::nullopt;
+    std::vector<ModuleUpdateEntry> entries = CheckModules(listPath, moduleFolder, baseUrl, key);
+    DeleteFile(listPath);
     return entries;
 }

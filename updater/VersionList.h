@@ -30,3 +30,10 @@ std::optional<ModuleUpdateEntry> CheckModule(const ModuleRow& row, const CString
 // Every row of the module table in order.
 std::vector<ModuleUpdateEntry> CheckModules(const CString& versionList, const CString& moduleFolder,
     const CString& baseUrl, const CString& key);
+
+// Downloads the update folder's version list at `baseUrl` (forced) to
+// `listPath`, checks every row against it and deletes the list again;
+// nothing when the list did not arrive. Waits on the network on the
+// caller's thread.
+std::optional<std::vector<ModuleUpdateEntry>> CheckPublishedModules(const CString& baseUrl,
+    const CString& moduleFolder, const CString& listPath, const CString& key);

@@ -50,6 +50,16 @@ CString HostSettings::InstalledGames() const
     return ProfileText("Travik", "InstalledGames", m_configFile);
 }
 
+CString HostSettings::UpdateBaseUrl() const
+{
+    return ProfileText("Update", "BaseUrl", m_configFile);
+}
+
+int HostSettings::UpdateMode() const
+{
+    return static_cast<int>(GetPrivateProfileInt("Update", "Mode", 1, m_configFile));
+}
+
 int HostSettings::SkinIndex() const
 {
     return static_cast<int>(GetPrivateProfileInt("SkinSet", "SkinIndex", 0, m_configFile));

@@ -10,7 +10,9 @@
 // host's skin button changes, and the host's own [Travik] `ToolPageUrl`,
 // the address of a tool's page with one "%d" for its id, and
 // `InstalledGames`, the games of the machine as the host knows them, for
-// the panel's daily statistics. UI thread.
+// the panel's daily statistics; [Update] `BaseUrl`, the update folder the
+// host checks at its start (none: no check), and `Mode`, the update mode it
+// offers (default 1, optional). UI thread.
 
 #include "platform/base/CString.h"
 
@@ -28,6 +30,8 @@ public:
     LoginSettings Login() const;
     CString ToolPageUrl() const;
     CString InstalledGames() const;
+    CString UpdateBaseUrl() const;
+    int UpdateMode() const;
     const CString& ModuleFolder() const { return m_moduleFolder; }
     int SkinIndex() const;
     // The next skin that the box has a folder for after the current one,

@@ -3,12 +3,7 @@
 #include "net/helpers/AppFolder.h"
 #include "platform/framework/core/FrameworkWindows.h"
 #include "platform/kernel/CommandLine.h"
-#include "platform/kernel/Event.h"
-#include "platform/kernel/KernelObject.h"
-#include "platform/kernel/Wait.h"
-#include "platform/window/core/ServingWait.h"
 #include "platform/window/dialogs/Dialog.h"
-#include "updater/HostProcess.h"
 
 CTravikApp::CTravikApp() = default;
 
@@ -18,9 +13,6 @@ BOOL CTravikApp::InitInstance()
     m_log.Open(folder);
     m_log.Line("start " + HostLog::Escaped(GetCommandLine()));
     Gdiplus::GdiplusStartup(&m_gdiplusToken, &m_gdiplusStartupInput, nullptr);
-    // Whoever updates the box asks the host to go through this event.
-    m_exitEvent = CreateEvent(nullptr, TRUE, FALSE, kHostExitEvent);
-
     m_settings = std::make_unique<HostSettings>(folder);
     m_panels = std::make_unique<PanelLibraries>();
     m_panels->ReadLayout(folder);
@@ -58,17 +50,7 @@ int CTravikApp::Run()
             ::TranslateMessage(&message);
             ::DispatchMessage(&message);
         }
-        const HANDLE events[] = { m_exitEvent };
-        const DWORD woke = MsgWaitForMultipleObjects(m_exitEvent != nullptr ? 1 : 0, events, FALSE, INFINITE, QS_ALLINPUT);
-        if (woke == WAIT_OBJECT_0 && m_exitEvent != nullptr) {
-            m_log.Line("exit requested");
-            CloseHandle(m_exitEvent);
-            m_exitEvent = nullptr;
-            if (m_window->GetSafeHwnd() != nullptr)
-                m_window->SendMessage(WM_CLOSE);
-            else
-                ::PostQuitMessage(0);
-        }
+        ::WaitMessage();
     }
 }
 
@@ -77,9 +59,6 @@ int CTravikApp::ExitInstance()
     m_pMainWnd = nullptr;
     m_window.reset();
     m_panels.reset();
-    if (m_exitEvent != nullptr)
-        CloseHandle(m_exitEvent);
-    m_exitEvent = nullptr;
     Gdiplus::GdiplusShutdown(m_gdiplusToken);
     m_log.Line("exit");
     return CWinApp::ExitInstance();

@@ -4,8 +4,8 @@
 // the browser panel libraries from its folder, opens the main window with
 // both panels, and runs the message loop, in which every message goes to
 // both libraries' pre-translation first (one that either handles is not
-// dispatched) and which ends when "*_TRAVIK_EXIT_*" is set or the window
-// closes. The process's command line is left as it came, for the tool
+// dispatched) and which ends when the window closes (also when Updater
+// asks the host to exit). The process's command line is left as it came, for the tool
 // panel to read.
 
 #include "outside/travik/HostLog.h"
@@ -33,7 +33,6 @@ private:
     std::unique_ptr<HostSettings> m_settings;
     std::unique_ptr<PanelLibraries> m_panels;
     std::unique_ptr<CTravikWnd> m_window;
-    HANDLE m_exitEvent = nullptr;
     Gdiplus::GdiplusStartupInput m_gdiplusStartupInput;
     ULONG_PTR m_gdiplusToken = 0;
 };

@@ -1,9 +1,12 @@
 #include "outside/travik/TravikWnd.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/framework/app/CWinThread.h"
 #include "platform/framework/dialogs/DataExchange.h"
 #include "platform/window/core/Window.h"
 #include "platform/window/core/WindowPlacement.h"
+#include "updater/DigestSettings.h"
+#include "updater/VersionList.h"
 #include "webpanel/WindowMover.h"
 
 #include <string>
@@ -31,6 +34,28 @@ std::string HandleText(HWND window)
     return std::to_string(reinterpret_cast<std::uintptr_t>(window));
 }
 
+// Posted by the update check: wParam the number of modules that differ.
+constexpr UINT WM_UPDATE_CHECKED = WM_APP + 3;
+
+// Where the update check downloads the version list, apart from Updater's.
+constexpr char kHostVersionList[] = "HostVersion.tmp";
+
+struct UpdateCheckJob {
+    HWND window = nullptr;
+    CString baseUrl;
+    CString moduleFolder;
+};
+
+UINT CheckForUpdate(LPVOID parameter)
+{
+    const std::unique_ptr<UpdateCheckJob> job(static_cast<UpdateCheckJob*>(parameter));
+    const auto differing = CheckPublishedModules(job->baseUrl, job->moduleFolder,
+        job->moduleFolder + kHostVersionList, CurrentDigestKey());
+    if (differing)
+        ::PostMessage(job->window, WM_UPDATE_CHECKED, differing->size(), 0);
+    return 0;
+}
+
 int WidthOf(CWnd& window)
 {
     RECT rect {};
@@ -52,6 +77,8 @@ BEGIN_MESSAGE_MAP(CTravikWnd, CSkinDialog)
     ON_BN_CLICKED(IDC_TRAVIK_SHOW_BROWSER, &CTravikWnd::OnShowBrowser)
     ON_BN_CLICKED(IDC_TRAVIK_SKIN, &CTravikWnd::OnSkin)
     ON_BN_CLICKED(IDC_TRAVIK_CLOSE, &CTravikWnd::OnCloseButton)
+    ON_BN_CLICKED(IDC_TRAVIK_UPDATE, &CTravikWnd::OnUpdateButton)
+    ON_MESSAGE(WM_UPDATE_CHECKED, &CTravikWnd::OnUpdateChecked)
     ON_MESSAGE(WM_BRANNOCK_NOTICE, &CTravikWnd::OnBrannockNotice)
     ON_MESSAGE(WM_WENDLOW_NOTICE, &CTravikWnd::OnWendlowNotice)
 END_MESSAGE_MAP()
@@ -72,8 +99,10 @@ BOOL CTravikWnd::CreateMain()
 {
     if (!Create(IDD, nullptr))
         return FALSE;
+    m_updates = std::make_unique<HostUpdateSide>(m_hWnd);
     ShowPanels();
     ShowWindow(SW_SHOW);
+    StartUpdateCheck();
     return TRUE;
 }
 
@@ -83,6 +112,7 @@ void CTravikWnd::DoDataExchange(CDataExchange* exchange)
     DDX_Control(exchange, IDC_TRAVIK_SHOW_BROWSER, m_showBrowser);
     DDX_Control(exchange, IDC_TRAVIK_SKIN, m_skin);
     DDX_Control(exchange, IDC_TRAVIK_CLOSE, m_close);
+    DDX_Control(exchange, IDC_TRAVIK_UPDATE, m_update);
 }
 
 BOOL CTravikWnd::OnInitDialog()
@@ -108,7 +138,7 @@ void CTravikWnd::LoadSkin(BOOL repaint)
     AddImageRect(102, png, RECT { 1, 1, -1, kTopBarHeight }, FALSE, FALSE, 0, 0);
     AddImageRect(103, png, RECT { 1, stripTop, -1, -m_panels.Layout().bottomHeight }, FALSE, FALSE, 0, 0);
     m_close.SetImagesFromResources(104, 105, 106, 107, png, TRUE, FALSE);
-    for (CSkinButtonEx* button : { &m_showBrowser, &m_skin })
+    for (CSkinButtonEx* button : { &m_showBrowser, &m_skin, &m_update })
         button->SetImageFromResource(108, png, 4, TRUE, FALSE, FALSE, 0, -1);
     const int skin = m_settings.SkinIndex();
     if (skin != 0) {
@@ -119,7 +149,7 @@ void CTravikWnd::LoadSkin(BOOL repaint)
         AddImageFromFile(folder + "Wendlow\\BottomBk.png", RECT { 1, stripTop, -1, -m_panels.Layout().bottomHeight }, FALSE,
             FALSE, 0, 0);
         m_close.SetNormalImageFromFile(folder + "General\\Close_Normal.png", TRUE, FALSE);
-        for (CSkinButtonEx* button : { &m_showBrowser, &m_skin })
+        for (CSkinButtonEx* button : { &m_showBrowser, &m_skin, &m_update })
             button->SetImageFromFile(folder + "General\\BoxBtn_S.png", 4, TRUE, FALSE, FALSE, 0, -1);
     }
     CString caption;
@@ -144,11 +174,16 @@ void CTravikWnd::LayoutControls()
     m_skin.SetWindowPos(nullptr, skinLeft, 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     m_showBrowser.SetWindowPos(nullptr, skinLeft - WidthOf(m_showBrowser) - 4, 4, 0, 0,
         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The update button sits at the right end of the games strip, clear of
+    // the box's name in the top bar.
+    const int stripTop = client.bottom - m_panels.Layout().bottomHeight - m_pindrelHeight;
+    m_update.SetWindowPos(nullptr, client.right - WidthOf(m_update) - 8, stripTop + 4, 0, 0,
+        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CTravikWnd::DrawOverlay(CDC* dc)
 {
-    for (CSkinButtonEx* button : { &m_showBrowser, &m_skin, &m_close }) {
+    for (CSkinButtonEx* button : { &m_showBrowser, &m_skin, &m_close, &m_update }) {
         if (button->GetSafeHwnd() != nullptr)
             button->SetParentBackground(dc);
     }
@@ -272,10 +307,46 @@ void CTravikWnd::OnCloseButton()
     SendMessage(WM_CLOSE);
 }
 
+void CTravikWnd::StartUpdateCheck()
+{
+    const CString baseUrl = m_settings.UpdateBaseUrl();
+    if (baseUrl.IsEmpty())
+        return;
+    AfxBeginThread(CheckForUpdate, new UpdateCheckJob { m_hWnd, baseUrl, m_settings.ModuleFolder() });
+}
+
+LRESULT CTravikWnd::OnUpdateChecked(WPARAM differing, LPARAM)
+{
+    m_log.Line("update check " + std::to_string(differing));
+    if (differing == 0)
+        return 0;
+    // A silent update asks nobody; the others wait for the user.
+    if (m_settings.UpdateMode() == 3)
+        OfferUpdate();
+    else
+        m_update.ShowWindow(SW_SHOW);
+    return 0;
+}
+
+void CTravikWnd::OnUpdateButton()
+{
+    m_update.ShowWindow(SW_HIDE);
+    OfferUpdate();
+}
+
+void CTravikWnd::OfferUpdate()
+{
+    const int mode = m_settings.UpdateMode();
+    const bool started = m_updates->OfferUpdate(m_settings.ModuleFolder(), mode, m_settings.UpdateBaseUrl());
+    m_log.Line((started ? "update offered " : "update not offered ") + std::to_string(mode));
+}
+
 // The panels go before the window they live in; the libraries stay
 // loaded until the program ends.
 void CTravikWnd::OnClose()
 {
+    if (m_updates && m_updates->ExitRequested())
+        m_log.Line("exit requested");
     if (const BrannockExports* brannock = m_panels.Brannock())
         brannock->DestroyBrannockWnd();
     if (const WendlowExports* wendlow = m_panels.Wendlow())

@@ -7,8 +7,11 @@
 // panel's window mover, so the two move together and snap to edges.
 //
 // It receives both libraries' notifications, records each in the host's
-// log and acts on it. Closing it destroys both panels first. UI-thread
-// class.
+// log and acts on it. Closing it destroys both panels first. It takes the
+// host's side of updates: it closes when Updater asks, and at its start it
+// checks the update folder of its settings on a worker; when a module
+// differs it shows its update button, which starts Updater (the silent
+// mode starts it at once). UI-thread class.
 
 #include "outside/travik/HostLog.h"
 #include "outside/travik/HostSettings.h"
@@ -16,6 +19,9 @@
 #include "outside/travik/TravikControls.h"
 #include "skin/controls/SkinButtonEx.h"
 #include "skin/controls/SkinDialog.h"
+#include "updater/HostUpdateSide.h"
+
+#include <memory>
 
 class CTravikWnd : public CSkinDialog {
 public:
@@ -44,6 +50,8 @@ protected:
     void OnShowBrowser();
     void OnSkin();
     void OnCloseButton();
+    void OnUpdateButton();
+    LRESULT OnUpdateChecked(WPARAM differing, LPARAM);
     LRESULT OnBrannockNotice(WPARAM code, LPARAM value);
     LRESULT OnWendlowNotice(WPARAM code, LPARAM value);
 
@@ -53,6 +61,8 @@ private:
     void LoadSkin(BOOL repaint);
     void LayoutControls();
     void InstallAndRun(int toolId);
+    void StartUpdateCheck();
+    void OfferUpdate();
     CWindowMover* Mover() const;
 
     PanelLibraries& m_panels;
@@ -64,6 +74,8 @@ private:
     CSkinButtonEx m_showBrowser;
     CSkinButtonEx m_skin;
     CSkinButtonEx m_close;
+    CSkinButtonEx m_update;
+    std::unique_ptr<HostUpdateSide> m_updates;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -1,12 +1,14 @@
 // Travik.exe as the user starts it: its window with the browser panel
 // beside it, the calling orders it follows, what it records and does for
-// the panels' notifications, its settings, the exit event and the
-// shortcut's command line through drell.
+// the panels' notifications, its settings, the exit event, the update it
+// offers and the shortcut's command line through drell.
 
+#include "outside/publisher/UpdatePublisher.h"
 #include "outside/travik/TravikControls.h"
 #include "platform/base/CodePage.h"
 #include "platform/files/ProfileApi.h"
 #include "tests/outside/TravikBox.h"
+#include "updater/UpdaterControls.h"
 
 #include <gtest/gtest.h>
 
@@ -137,4 +139,67 @@ TEST_F(TravikHost, WritesItsUserAndTheSkinChoiceIntoItsSettings)
     ASSERT_TRUE(m_box.ClickControl(m_main->window, IDC_TRAVIK_SKIN));
     ASSERT_TRUE(m_box.WaitForLog("skin 0"));
     EXPECT_EQ(GetPrivateProfileInt("SkinSet", "SkinIndex", -1, config), 0u);
+}
+
+// The box offers an update as its user meets it: the host finds that the
+// update folder of its settings publishes a module that differs from its
+// own and shows its update button; the user's click starts Updater, whose
+// upgrade and finish end the host, replace the module and start the host
+// again, which finds nothing more to update.
+TEST_F(TravikHost, OffersAnUpdateAndStartsAgainOnTheNewModules)
+{
+    testsupport::TempFolder release;
+    for (const auto& entry : std::filesystem::directory_iterator(m_box.Module()))
+        if (entry.is_regular_file())
+            std::filesystem::copy_file(entry.path(), release.Native(entry.path().filename().string()));
+    release.WriteFile("Hovrel.dll", "Hovrel version 2");
+    testsupport::TempFolder data;
+    testsupport::TempFolder journal;
+    outside::PublishUpdate(release.Native(), data.Native("update"), platform::Utf8ToGbk("1. 新增了一个模块。"));
+    testsupport::ServicesProcess updates(data.Native(), journal.Native());
+    std::filesystem::copy_file(UPDATER_PROGRAM, m_box.Module("Updater.exe"));
+    const CString config(m_box.Folder().System("box/SetConfig.ini").c_str());
+    WritePrivateProfileString("Update", "BaseUrl", updates.Url("/update/").c_str(), config);
+
+    Open();
+    ASSERT_TRUE(m_box.WaitForLog("update check 1"));
+    ASSERT_TRUE(WaitFor([&] {
+        const auto button = m_box.Control(m_main->window, IDC_TRAVIK_UPDATE);
+        return button && button->visible;
+    }));
+    ASSERT_TRUE(m_box.ClickControl(m_main->window, IDC_TRAVIK_UPDATE));
+    ASSERT_TRUE(m_box.WaitForLog("update offered 1"));
+
+    std::optional<WindowFacts> updater;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const pid_t process : m_box.Session().Processes()) {
+            if (process != m_box.Process().Id())
+                updater = m_box.Session().FindTopLevel(process, "", platform::Utf8ToGbk("升级提示"));
+            if (updater && updater->visible)
+                return true;
+        }
+        return false;
+    })) << "Updater showed no window";
+    ASSERT_TRUE(m_box.ClickControl(updater->window, IDC_UPGRADE));
+    ASSERT_TRUE(WaitFor([&] {
+        const auto finish = m_box.Control(updater->window, IDC_FINISH);
+        return finish && finish->visible;
+    }));
+    ASSERT_TRUE(m_box.ClickControl(updater->window, IDC_FINISH));
+    EXPECT_EQ(m_box.Process().WaitFor(std::chrono::seconds(20)), 0);
+    EXPECT_TRUE(Logged(m_box.Log(), "exit requested"));
+    EXPECT_TRUE(WaitFor([&] { return m_box.Folder().Exists("box/Hovrel.dll"); }));
+    EXPECT_EQ(m_box.Folder().ReadFile("box/Hovrel.dll"), "Hovrel version 2");
+
+    // The host Updater started checks again and finds the box current.
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<std::string> log = m_box.Log();
+        auto second = std::find_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("start ", 0) == 0; });
+        if (second != log.end())
+            second = std::find_if(second + 1, log.end(), [](const std::string& line) { return line.rfind("start ", 0) == 0; });
+        return second != log.end() && std::find(second, log.end(), "update check 0") != log.end();
+    })) << "the host did not start again on a current box";
+    ASSERT_TRUE(m_box.AskToExit());
+    EXPECT_TRUE(m_box.WaitForLog("exit requested"));
+    EXPECT_TRUE(WaitFor([&] { return m_box.Log().back() == "exit"; }));
 }
