@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -222,4 +223,14 @@ TEST_F(WendlowInHost, TheWindowMoverDragsTheHostAndThePanelTogether)
             << "host at " << at(m_main->window).x << "," << at(m_main->window).y << ", panel at " << at(m_panel->window).x
             << "," << at(m_panel->window).y;
     }
+}
+
+// The host with its panels and the box's tool page in the browser panel
+// (TRAVIK_SCREENSHOT_DIR keeps the picture).
+TEST_F(WendlowInHost, Screenshot)
+{
+    ASSERT_TRUE(m_box.WaitForPage("连连看助手"));
+    const std::string path = m_box.Screenshot("travik_host");
+    ASSERT_FALSE(path.empty());
+    EXPECT_GT(std::filesystem::file_size(path), 10000u);
 }
