@@ -145,7 +145,7 @@ ToolWork& ToolWorkFixture::Work()
     return *m_work;
 }
 
-int ToolWorkFixture::RunPumping(const std::function<int()>& job)
+int ToolWorkFixture::RunPumping(const std::function<int()>& job, const std::function<void()>& meanwhile)
 {
     HANDLE done = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     int result = 0;
@@ -153,7 +153,11 @@ int ToolWorkFixture::RunPumping(const std::function<int()>& job)
         result = job();
         SetEvent(done);
     });
-    PumpUntil([&] { return WaitForSingleObject(done, 0) == WAIT_OBJECT_0; });
+    PumpUntil([&] {
+        if (meanwhile)
+            meanwhile();
+        return WaitForSingleObject(done, 0) == WAIT_OBJECT_0;
+    });
     worker.join();
     CloseHandle(done);
     return result;
@@ -177,6 +181,16 @@ std::vector<std::pair<WPARAM, LPARAM>> ToolWorkFixture::HostNotifications() cons
 {
     platform::LockGuard guard(m_hostLock);
     return m_host;
+}
+
+HWND ToolWorkFixture::OpenedDialog() const
+{
+    platform::LockGuard guard(m_hostLock);
+    for (auto it = m_host.rbegin(); it != m_host.rend(); ++it) {
+        if (it->first == HostCode::DialogOpened)
+            return reinterpret_cast<HWND>(it->second);
+    }
+    return nullptr;
 }
 
 void ToolWorkFixture::ClearSeen()

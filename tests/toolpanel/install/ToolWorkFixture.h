@@ -84,10 +84,12 @@ public:
     const testsupport::ServicesProcess& Services() const { return *m_services; }
 
     // Runs `job` on a thread of its own and serves the panel window's
-    // messages until it returns.
-    int RunPumping(const std::function<int()>& job);
+    // messages until it returns; `meanwhile` runs after each round.
+    int RunPumping(const std::function<int()>& job, const std::function<void()>& meanwhile = {});
     // Serves the panel window's messages until `done` holds.
     void PumpUntil(const std::function<bool()>& done);
+    // The window of the last dialog the host was told of, or null.
+    HWND OpenedDialog() const;
 
     // Runs for every progress message while the worker waits for it.
     void OnProgress(std::function<void(const SeenProgress&)> handler) { m_onProgress = std::move(handler); }
