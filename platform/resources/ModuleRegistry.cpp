@@ -48,6 +48,13 @@ ModuleState* RegisterModule(const ResourceTable* table, bool main)
     return state;
 }
 
+void ReleaseModule(ModuleState* state)
+{
+    Modules& modules = AllModules();
+    platform::LockGuard guard(modules.lock);
+    state->table = nullptr;
+}
+
 ModuleState* CurrentModuleState()
 {
     if (t_current)

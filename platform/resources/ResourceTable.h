@@ -67,5 +67,9 @@ struct ModuleState;
 // `main` marks the program's own table, which threads without a module
 // state of their own fall back to.
 ModuleState* RegisterModule(const ResourceTable* table, bool main);
+// Called when a library is unloaded (the generated table does it): its
+// table goes with its code, so lookups through the state find nothing from
+// then on. The state itself stays, as workers may still hold it.
+void ReleaseModule(ModuleState* state);
 
 } // namespace platform::resources

@@ -74,7 +74,12 @@ std::string WriteTable(const Manifest& manifest, const std::string& module, Modu
     const char* main = kind == ModuleKind::Program ? "true" : "false";
     std::ostringstream out;
     out << "// Generated from " << source << " by travik_rc; do not edit.\n"
-        << "#include \"platform/framework/app/AfxModuleState.h\"\n\nnamespace {\n\n";
+        << "#include \"platform/framework/app/AfxModuleState.h\"\n";
+    if (kind == ModuleKind::Library)
+        out << "#include \"platform/framework/app/LibraryApplication.h\"\n\n"
+            << "// Defined by TRAVIK_LIBRARY_APPLICATION when the library has an application.\n"
+            << "CWinApp* TravikMakeLibraryApplication() __attribute__((weak));\n";
+    out << "\nnamespace {\n\n";
     WriteResources(out, manifest);
     WriteStrings(out, manifest);
     WriteDialogs(out, manifest);
@@ -83,9 +88,19 @@ std::string WriteTable(const Manifest& manifest, const std::string& module, Modu
         << " };\n\n"
         << "// Registered when the module is loaded, so lookups by its handle work\n"
         << "// before any export ran.\n"
-        << "__attribute__((constructor)) void RegisterTable()\n{\n"
-        << "    platform::resources::RegisterModule(&kTable, " << main << ");\n}\n\n"
-        << "} // namespace\n\n"
+        << "__attribute__((constructor)) void RegisterTable()\n{\n";
+    if (kind == ModuleKind::Library) {
+        out << "    platform::framework::StartLibraryApplication(platform::resources::RegisterModule(&kTable, false), "
+               "TravikMakeLibraryApplication);\n}\n\n"
+            << "// The application ends while the library's code and resources are still there.\n"
+            << "__attribute__((destructor)) void ReleaseTable()\n{\n"
+            << "    platform::resources::ModuleState* state = platform::resources::RegisterModule(&kTable, false);\n"
+            << "    platform::framework::EndLibraryApplication(state);\n"
+            << "    platform::resources::ReleaseModule(state);\n}\n\n";
+    } else {
+        out << "    platform::resources::RegisterModule(&kTable, " << main << ");\n}\n\n";
+    }
+    out << "} // namespace\n\n"
         << "platform::resources::ModuleState* AfxGetStaticModuleState()\n{\n"
         << "    return platform::resources::RegisterModule(&kTable, " << main << ");\n}\n";
     return out.str();

@@ -1,10 +1,12 @@
 #include "platform/files/FileApi.h"
+#include "platform/files/ShellFileInfo.h"
 #include "platform/files/ShellFileOperation.h"
 #include "platform/files/ShellLink.h"
 #include "platform/files/SpecialFolders.h"
 
 #include "platform/base/CodePage.h"
 #include "platform/base/LastError.h"
+#include "platform/gfx/Gdi.h"
 #include "tests/support/files/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +66,24 @@ TEST(SHFileOperation, FileInUseStopsTheDelete)
     EXPECT_EQ(DeleteTree(folder.System("tree")), static_cast<int>(ERROR_SHARING_VIOLATION));
     EXPECT_TRUE(folder.Exists("tree/held.dll"));
     platform::ClearFilesInUseForTesting();
+}
+
+TEST(SHGetFileInfo, GivesAnIconAndNameForAnExistingFileOnly)
+{
+    TempFolder folder;
+    folder.WriteFile("工具/run.exe", "#!/bin/sh\n");
+    SHFILEINFO info {};
+    ASSERT_NE(SHGetFileInfo(folder.System("工具\\run.exe").c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_DISPLAYNAME), 0u);
+    ASSERT_NE(info.hIcon, nullptr);
+    ICONINFO icon {};
+    EXPECT_TRUE(GetIconInfo(info.hIcon, &icon));
+    DeleteObject(icon.hbmColor);
+    DeleteObject(icon.hbmMask);
+    EXPECT_TRUE(DestroyIcon(info.hIcon));
+    EXPECT_STREQ(info.szDisplayName, "run.exe");
+    SHFILEINFO missing {};
+    EXPECT_EQ(SHGetFileInfo(folder.System("工具\\gone.exe").c_str(), 0, &missing, sizeof missing, SHGFI_ICON), 0u);
+    EXPECT_EQ(missing.hIcon, nullptr);
 }
 
 TEST(SHGetSpecialFolderPath, DesktopIsCreatedWhenAsked)
