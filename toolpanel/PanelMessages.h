@@ -28,3 +28,9 @@ constexpr UINT WM_TOOL_ADD_LOCAL_PATH = WM_USER + 109;
 constexpr UINT WM_TOOL_RENAME_ITEM = WM_USER + 110;
 // wParam 1 shows the hint, anything else hides it.
 constexpr UINT WM_TOOL_SHOW_HINT = WM_USER + 111;
+// wParam 1 pauses the tool's item, 0 resumes it; lParam the tool id. A
+// worker never writes into the grid itself.
+constexpr UINT WM_TOOL_ITEM_PAUSED = WM_USER + 112;
+// The host has had the oldest list text still kept for it (posted after
+// each list notification, so it arrives after the host handled that one).
+constexpr UINT WM_TOOL_LIST_TEXT_SEEN = WM_USER + 113;

@@ -1,0 +1,135 @@
+#include "tests/toolpanel/panel/BrannockFixture.h"
+
+#include "platform/files/Registry.h"
+#include "platform/gfx/Gdi.h"
+#include "platform/kernel/Module.h"
+#include "platform/window/automation/Automation.h"
+#include "platform/window/core/Window.h"
+#include "platform/window/core/WindowPlacement.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace testsupport {
+
+namespace {
+
+std::vector<HostNotice> s_notices;
+
+LRESULT HostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ERASEBKGND) {
+        RECT client {};
+        GetClientRect(window, &client);
+        HBRUSH brush = CreateSolidBrush(RGB(58, 110, 165));
+        FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+        DeleteObject(brush);
+        return 1;
+    }
+    if (message == BrannockFixture::kHostMessage) {
+        const bool carriesText = wParam == NotifyUserTools || wParam == NotifyUpgradeList;
+        s_notices.push_back({ wParam, lParam, carriesText && lParam != 0 ? reinterpret_cast<const char*>(lParam) : "" });
+        return 0;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+} // namespace
+
+void BrannockFixture::SetUp()
+{
+    namespace fs = std::filesystem;
+    for (const char* file : { BRANNOCK_PATH, RUVIVODUVI_PATH, GLIMMICK_PATH })
+        fs::copy_file(file, m_module.Native(fs::path(file).filename().string()));
+    ::setenv("TRAVIK_REGISTRY_DIR", m_registry.Native("registry").c_str(), 1);
+    // The layout the host's frame leaves for the panel.
+    ::setenv("RUVIVODUVI_g_iCorvaleBorderWidth", "5", 1);
+    ::setenv("RUVIVODUVI_g_iCorvaleTopHeight", "30", 1);
+    ::setenv("RUVIVODUVI_g_iCorvaleBottomHeight", "10", 1);
+    ::setenv("RUVIVODUVI_g_iPindrelHeight", "40", 1);
+    WNDCLASS info {};
+    info.lpfnWndProc = HostProcedure;
+    info.lpszClassName = "BrannockTestHost";
+    RegisterClass(&info);
+    m_host = CreateWindowEx(0, "BrannockTestHost", "Travik", WS_POPUP | WS_VISIBLE, 20, 20, 800, 600, nullptr, nullptr,
+        nullptr, nullptr);
+    s_notices.clear();
+}
+
+void BrannockFixture::TearDown()
+{
+    Unload();
+    DestroyWindow(m_host);
+    platform::window::automation::PumpUntilIdle();
+    ::unsetenv("TRAVIK_REGISTRY_DIR");
+}
+
+bool BrannockFixture::Load()
+{
+    m_library = LoadLibrary(m_module.Folder() + "Brannock.dll");
+    return m_library != nullptr;
+}
+
+void BrannockFixture::Unload()
+{
+    if (m_library == nullptr)
+        return;
+    Export<brannock::DestroyBrannockWndProc>("DestroyBrannockWnd")();
+    platform::window::automation::PumpUntilIdle();
+    FreeLibrary(m_library);
+    m_library = nullptr;
+}
+
+HWND BrannockFixture::ShowPanel(const std::string& userFileName)
+{
+    Export<brannock::SetBrannockToMainWndAndMsgProc>("SetBrannockToMainWndAndMsg")(m_host, kHostMessage);
+    Export<brannock::GetCurrentUserInfoForBrannockProc>("GetCurrentUserInfoForBrannock")(userFileName.c_str(), "secret", 0);
+    const int panel = Export<brannock::ShowBrannockWndProc>("ShowBrannockWnd")(m_host);
+    return HandleFromValue<HWND>(static_cast<std::uint32_t>(panel));
+}
+
+void BrannockFixture::WriteUserList(const std::string& userFileName, const std::string& utf8Collection) const
+{
+    m_module.WriteGbk("traviktools/users/" + userFileName, "[UserInfor]\r\nToolsCollection=" + utf8Collection + "\r\n");
+}
+
+void BrannockFixture::WriteRegistryValue(HKEY root, const std::string& keyPath, const std::string& name,
+    const std::string& value) const
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(root, keyPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
+    RegSetValueEx(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+        static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(key);
+}
+
+bool BrannockFixture::PumpUntil(const std::function<bool()>& done) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        platform::window::automation::PumpUntilIdle();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+std::vector<HostNotice> BrannockFixture::NoticesOf(WPARAM code) const
+{
+    std::vector<HostNotice> found;
+    for (const HostNotice& notice : s_notices) {
+        if (notice.code == code)
+            found.push_back(notice);
+    }
+    return found;
+}
+
+HWND BrannockFixture::Grid(HWND panel) const
+{
+    return GetDlgItem(panel, 10000);
+}
+
+} // namespace testsupport
