@@ -163,7 +163,7 @@ TEST_F(TravikHost, OffersAnUpdateAndStartsAgainOnTheNewModules)
 
     Open();
     ASSERT_TRUE(m_box.WaitForLog("update check 1"));
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         const auto button = m_box.Control(m_main->window, IDC_TRAVIK_UPDATE);
         return button && button->visible;
     }));
@@ -171,7 +171,7 @@ TEST_F(TravikHost, OffersAnUpdateAndStartsAgainOnTheNewModules)
     ASSERT_TRUE(m_box.WaitForLog("update offered 1"));
 
     std::optional<WindowFacts> updater;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         for (const pid_t process : m_box.Session().Processes()) {
             if (process != m_box.Process().Id())
                 updater = m_box.Session().FindTopLevel(process, "", platform::Utf8ToGbk("升级提示"));
@@ -181,18 +181,18 @@ TEST_F(TravikHost, OffersAnUpdateAndStartsAgainOnTheNewModules)
         return false;
     })) << "Updater showed no window";
     ASSERT_TRUE(m_box.ClickControl(updater->window, IDC_UPGRADE));
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         const auto finish = m_box.Control(updater->window, IDC_FINISH);
         return finish && finish->visible;
     }));
     ASSERT_TRUE(m_box.ClickControl(updater->window, IDC_FINISH));
     EXPECT_EQ(m_box.Process().WaitFor(std::chrono::seconds(20)), 0);
     EXPECT_TRUE(Logged(m_box.Log(), "exit requested"));
-    EXPECT_TRUE(WaitFor([&] { return m_box.Folder().Exists("box/Hovrel.dll"); }));
+    EXPECT_TRUE(WaitUntil([&] { return m_box.Folder().Exists("box/Hovrel.dll"); }));
     EXPECT_EQ(m_box.Folder().ReadFile("box/Hovrel.dll"), "Hovrel version 2");
 
     // The host Updater started checks again and finds the box current.
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         const std::vector<std::string> log = m_box.Log();
         auto second = std::find_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("start ", 0) == 0; });
         if (second != log.end())
@@ -201,5 +201,5 @@ TEST_F(TravikHost, OffersAnUpdateAndStartsAgainOnTheNewModules)
     })) << "the host did not start again on a current box";
     ASSERT_TRUE(m_box.AskToExit());
     EXPECT_TRUE(m_box.WaitForLog("exit requested"));
-    EXPECT_TRUE(WaitFor([&] { return m_box.Log().back() == "exit"; }));
+    EXPECT_TRUE(WaitUntil([&] { return m_box.Log().back() == "exit"; }));
 }
