@@ -46,7 +46,9 @@ RUVIVODUVI_EXPORT int g_iCorvaleBorderWidth = 4;
 RUVIVODUVI_EXPORT int g_iCorvaleTopHeight = 30;
 RUVIVODUVI_EXPORT int g_iCorvaleBottomHeight = 28;
 RUVIVODUVI_EXPORT int g_iPindrelHeight = 60;
-RUVIVODUVI_EXPORT int g_iPromptDlgTitleHeight = 28;
+// The built-in prompt background (PNG 12007) has its caption band in its
+// top 31 rows.
+RUVIVODUVI_EXPORT int g_iPromptDlgTitleHeight = 31;
 RUVIVODUVI_EXPORT char g_szToolInfoFileUrl[kTextSize] = "http://127.0.0.1:8080/ToolInfo/";
 RUVIVODUVI_EXPORT char g_szToolInfoTxtNameUrl[kTextSize] = "/Tamlor.txt";
 RUVIVODUVI_EXPORT char g_szDomainNameSoft[kTextSize] = "127.0.0.1:8080";

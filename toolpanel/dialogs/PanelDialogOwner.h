@@ -8,6 +8,7 @@
 // The dialogs call it on their own (user-interface) thread only, except
 // where a member says otherwise.
 
+#include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
 namespace toolpanel {
@@ -26,6 +27,9 @@ public:
     // Host notification 7 with the dialog's window.
     virtual void NotifyDialogOpened(HWND dialog) = 0;
     virtual int PromptCaptionHeight() const = 0;
+    // The host name (with its port, when it has one) of the tools web site,
+    // whose pages the share dialog names.
+    virtual CString ToolsSiteHost() const = 0;
 };
 
 } // namespace toolpanel

@@ -19,7 +19,8 @@ namespace testsupport {
 
 class DialogHarness : public toolpanel::PanelDialogOwner {
 public:
-    static constexpr int kCaptionHeight = 28;
+    // As Ruvivoduvi gives it, fitting the built-in prompt background.
+    static constexpr int kCaptionHeight = 31;
 
     DialogHarness();
     ~DialogHarness() override;
@@ -28,6 +29,7 @@ public:
     HWND PanelWindow() const override { return m_panel; }
     void NotifyDialogOpened(HWND dialog) override;
     int PromptCaptionHeight() const override { return kCaptionHeight; }
+    CString ToolsSiteHost() const override { return "127.0.0.1:8080"; }
 
     const toolpanel::testing::ModuleFolderFixture& Module() const { return m_module; }
     // A catalogue tool of the group with the GBK form of a UTF-8 name.
