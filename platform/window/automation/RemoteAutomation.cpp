@@ -248,4 +248,9 @@ bool Session::SetFileInUse(pid_t process, const std::string& systemPath, bool in
     return Ask(m_state->folder, process, { "in-use", systemPath, inUse ? "1" : "0" });
 }
 
+bool Session::ScriptFileDialogAnswer(pid_t process, const std::optional<std::string>& gbkPath) const
+{
+    return Ask(m_state->folder, process, { "file-answer", gbkPath ? "1" : "0", gbkPath.value_or("") });
+}
+
 } // namespace platform::window::automation::remote

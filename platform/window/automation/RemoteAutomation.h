@@ -99,6 +99,9 @@ public:
     // Marks a system path as held by a running program in `process`
     // (FileApi.h's seam).
     bool SetFileInUse(pid_t process, const std::string& systemPath, bool inUse) const;
+    // Queues the answer of the next file-open dialog of `process`
+    // (FileDialog.h's script): a GBK path, or nothing for a cancel.
+    bool ScriptFileDialogAnswer(pid_t process, const std::optional<std::string>& gbkPath) const;
 
 private:
     struct State;

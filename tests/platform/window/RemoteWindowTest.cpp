@@ -134,6 +134,22 @@ TEST_F(RemoteWindowTest, TestsDriveTheWindowsOfAnotherProcess)
     EXPECT_GT(std::filesystem::file_size(picture), 100u);
 }
 
+// A test answers the peer's file-open dialogs before they open: a path,
+// then a cancel.
+TEST_F(RemoteWindowTest, TestsScriptTheFileDialogsOfAnotherProcess)
+{
+    const pid_t peer = m_peer->Id();
+    const auto open = m_session.FindControl(m_frame, 8);
+    ASSERT_TRUE(open);
+    const std::string path = "\\opt\\box\\a.exe";
+    ASSERT_TRUE(m_session.ScriptFileDialogAnswer(peer, path));
+    ASSERT_TRUE(m_session.ScriptFileDialogAnswer(peer, std::nullopt));
+    ASSERT_TRUE(m_session.ClickControl(open->window));
+    ASSERT_TRUE(WaitUntil([&] { return m_session.Describe(m_frame)->text == "opened " + path; }));
+    ASSERT_TRUE(m_session.ClickControl(open->window));
+    EXPECT_TRUE(WaitUntil([&] { return m_session.Describe(m_frame)->text == "cancelled"; }));
+}
+
 // Once the owner has ended, its handles mean nothing: every call fails as
 // for a destroyed window.
 TEST_F(RemoteWindowTest, HandlesOfAnEndedProcessFailHarmlessly)

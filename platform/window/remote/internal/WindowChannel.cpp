@@ -4,6 +4,7 @@
 #include "platform/files/FileApi.h"
 #include "platform/window/automation/Automation.h"
 #include "platform/window/controls/Controls.h"
+#include "platform/window/dialogs/FileDialog.h"
 #include "platform/window/core/Messaging.h"
 #include "platform/window/core/Window.h"
 #include "platform/window/core/WindowPlacement.h"
@@ -218,6 +219,14 @@ const std::map<std::string, Handler>& Verbs()
              if (r.size() < 3)
                  return Failure("no path");
              platform::SetFileInUseForTesting(r[1].c_str(), Number(r, 2) != 0);
+             return Value(1);
+         } },
+        // The next file-open dialog's answer: "1" and a path, or "0" for a
+        // cancel.
+        { "file-answer", [](const Fields& r) {
+             if (r.size() < 3)
+                 return Failure("no answer");
+             ScriptFileDialogAnswer(Number(r, 1) != 0 ? std::optional<std::string>(r[2]) : std::nullopt);
              return Value(1);
          } },
     };
