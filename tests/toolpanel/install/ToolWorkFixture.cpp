@@ -101,23 +101,31 @@ std::string ToolWorkFixture::PackageBytes(const PublishedTool& tool) const
 void ToolWorkFixture::Publish(const PublishedTool& tool)
 {
     const std::string id = std::to_string(tool.id);
+    const std::string packageUrl = Url("/packages/" + id + "_p.dat");
     std::ostringstream entry;
     entry << "[ToolInfo]\r\nGameId=" << tool.id + 1000 << "\r\nFlag=" << tool.flag << "\r\nver=1\r\nToolName=" << tool.name
-          << "\r\nZoneName=" << tool.name << "\r\nNormalPicture=probe_icon.png\r\n";
+          << "\r\nZoneName=" << tool.name << "\r\nNormalPicture=" << tool.picture << "\r\n";
     for (size_t i = 0; i < tool.lines.size(); ++i) {
         std::string line = tool.lines[i];
         if (line == "<package>")
-            line = Url("/packages/" + id + "_p.dat");
+            line = packageUrl;
         else if (line == "<missing>")
             line = Url("/missing/" + id + "_p.dat");
         entry << "DownloadUrl" << i + 1 << "=" << line << "\r\n";
     }
-    entry << "FileName=" << WithBackslashes(tool.folder + "/" + tool.program) << "\r\nDownloadFileDir="
-          << WithBackslashes(tool.folder) << "\r\nRunParam=" << tool.runParam << "\r\n"
-          << tool.extraKeys;
-    Serve("ToolInfo/" + id + "/Tamlor.txt", platform::Utf8ToGbk(entry.str()));
-    Serve("ToolInfo/" + id + "/probe.png", "\x89PNG icon");
-    Serve("packages/" + id + "_p.dat", PackageBytes(tool));
+    const std::string fileName = tool.fileName.empty() ? WithBackslashes(tool.folder + "/" + tool.program) : tool.fileName;
+    entry << "FileName=" << fileName << "\r\nDownloadFileDir=" << WithBackslashes(tool.folder) << "\r\nRunParam="
+          << tool.runParam << "\r\n" << tool.extraKeys;
+    std::string bytes = platform::Utf8ToGbk(entry.str());
+    if (!tool.rawEntry.empty()) {
+        bytes = tool.rawEntry;
+        for (size_t at = bytes.find("<package>"); at != std::string::npos; at = bytes.find("<package>"))
+            bytes.replace(at, 9, packageUrl);
+    }
+    Serve("ToolInfo/" + id + "/Tamlor.txt", bytes);
+    if (!tool.servedIcon.empty())
+        Serve("ToolInfo/" + id + "/" + tool.servedIcon, "\x89PNG icon");
+    Serve("packages/" + id + "_p.dat", tool.packageBytes.empty() ? PackageBytes(tool) : tool.packageBytes);
 }
 
 ToolWork& ToolWorkFixture::Work()
@@ -199,6 +207,18 @@ void ToolWorkFixture::ClearSeen()
     m_posts.clear();
     platform::LockGuard guard(m_hostLock);
     m_host.clear();
+}
+
+std::vector<std::string> ToolWorkFixture::EntriesOutsideModule() const
+{
+    const std::filesystem::path module = std::filesystem::path(m_module.Native("")).parent_path();
+    std::vector<std::string> entries;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(module.parent_path())) {
+        const std::string path = item.path().string();
+        if (path.rfind(module.string(), 0) != 0)
+            entries.push_back(path);
+    }
+    return entries;
 }
 
 std::vector<std::string> ToolWorkFixture::LogLines(const std::string& relative) const

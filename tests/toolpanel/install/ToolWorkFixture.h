@@ -57,6 +57,15 @@ struct PublishedTool {
     // its installer records its folder in.
     std::vector<std::string> moreFiles;
     std::string registry;
+    // Replace what the fields above make: the entry's FileName (system
+    // form), its NormalPicture and the served icon's name, the whole entry
+    // (GBK bytes, "<package>" standing for the package's address), and the
+    // package's bytes.
+    std::string fileName;
+    std::string picture = "probe_icon.png";
+    std::string servedIcon = "probe.png";
+    std::string rawEntry;
+    std::string packageBytes;
 };
 
 class ToolWorkFixture {
@@ -102,6 +111,9 @@ public:
     HWND Panel() const { return m_panel; }
     // Lines of "runs.log" and "install.log" beside the installed program.
     std::vector<std::string> LogLines(const std::string& relative) const;
+    // Every file and folder beside the module folder, for telling that
+    // nothing was written outside it.
+    std::vector<std::string> EntriesOutsideModule() const;
 
 private:
     ModuleFolderFixture m_module;
