@@ -106,8 +106,8 @@ bool DialogHarness::Screenshot(HWND dialog, const std::string& name)
     const std::filesystem::path path = folder / (name + ".png");
     RECT area {};
     GetWindowRect(dialog, &area);
-    // A margin shows the rounded corners against the screen.
-    area = { area.left - 6, area.top - 6, area.right + 6, area.bottom + 6 };
+    // A margin shows the rounded corners against what lies behind.
+    area = { area.left - 20, area.top - 20, area.right + 20, area.bottom + 20 };
     const bool written = automation::WriteScreenAreaPng(area, path.string()) == automation::ShotStatus::Ok
         && std::filesystem::file_size(path) > 1000;
     if (!keep)
