@@ -88,11 +88,17 @@ std::unique_ptr<ParthenProgram::Run> ParthenProgram::Start()
     return std::make_unique<Run>(*this, std::move(process), probe);
 }
 
+void ParthenProgram::ShowOn(const std::string& display)
+{
+    m_environment["DISPLAY"] = display;
+    m_environment["TRAVIK_DISPLAY"] = "";
+}
+
 void ParthenProgram::SetCloseEvent()
 {
     const char* previous = std::getenv("TRAVIK_KERNEL_OBJECTS");
     const std::string saved = previous ? previous : "";
-    setenv("TRAVIK_KERNEL_OBJECTS", m_environment.at("TRAVIK_KERNEL_OBJECTS").c_str(), 1);
+    setenv("TRAVIK_KERNEL_OBJECTS", KernelObjects().c_str(), 1);
     if (m_closeEvent == nullptr)
         m_closeEvent = CreateEvent(nullptr, TRUE, FALSE, kParthenCloseEventName);
     if (m_closeEvent != nullptr)

@@ -44,6 +44,11 @@ public:
     std::string Module(const std::string& relative = {}) const { return m_folder.Native(m_moduleName + "/" + relative); }
     // The services' host[:port] the program asks for its page.
     void SetServiceHost(const std::string& host) { m_environment["TRAVIK_PARTHEN_SERVICE_HOST"] = host; }
+    // Later starts show their windows on the X display `display` (":<n>"),
+    // as on a desktop; the tests' headless setting is lifted for them.
+    void ShowOn(const std::string& display);
+    // The folder of the programs' named objects and windows.
+    std::string KernelObjects() const { return m_environment.at("TRAVIK_KERNEL_OBJECTS"); }
 
     class Run {
     public:

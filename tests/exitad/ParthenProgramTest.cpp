@@ -2,18 +2,25 @@
 // module folder against the services program, closed by its named event
 // from this process, by its error page's timer, by popups (which reach the
 // default browser's stand-in only when they are web addresses) and by its
-// own close commands, while Esc, Space and Enter leave it open.
+// own close commands, while Esc, Space and Enter leave it open. On an X
+// display its window is a real X window that a user's click closes.
 
 #include "tests/exitad/ParthenProgram.h"
 
 #include "platform/files/PathMapping.h"
+#include "platform/window/automation/Automation.h"
+#include "platform/window/automation/RemoteAutomation.h"
 #include "platform/window/core/WindowMessages.h"
 #include "platform/window/core/WindowPlacement.h"
 #include "platform/window/core/WindowStyles.h"
 #include "tests/support/services/ServicesProcess.h"
+#include "tests/support/x11/ScreenMatch.h"
+#include "tests/support/x11/XClient.h"
+#include "tests/support/x11/XServer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <csignal>
@@ -89,6 +96,34 @@ TEST(ParthenProgram, ShowsTheAdvertisementInAToolWindowAndClosesOnItsEventFromOu
     program.SetCloseEvent();
     ExpectEnds(*run);
     EXPECT_TRUE(program.Opened().empty());
+}
+
+TEST(ParthenProgram, OnAnXDisplayTheWindowIsARealXWindowWhoseCloseButtonAClickThereCloses)
+{
+    testsupport::XvfbServer server;
+    testsupport::XClient x(server.Name());
+    x.SetRootBackground(platform::window::automation::kScreenBackground & 0xFFFFFF);
+    AdServices services;
+    ParthenProgram program;
+    program.SetServiceHost(services.Host());
+    program.ShowOn(server.Name());
+    auto run = program.Start();
+    const auto window = run->WaitForPage(services.Url(kAdPath));
+    ASSERT_TRUE(window);
+
+    platform::window::automation::remote::Session session(program.KernelObjects());
+    const testsupport::XShownWindow shown
+        = testsupport::WaitUntilXShowsProgramWindow(x, server.Name(), session, run->Process().Pid(), program.Folder().Native());
+    ASSERT_EQ(shown.problem, "");
+    EXPECT_EQ(shown.facts.rect.left, window->x);
+    EXPECT_EQ(shown.facts.rect.right - shown.facts.rect.left, 1010);
+    std::vector<std::string> states = x.AtomNamesProperty(shown.xWindow, "_NET_WM_STATE");
+    EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_SKIP_TASKBAR"), states.end()) << "a tool window";
+
+    // The user's click, on the X server.
+    x.Click(window->x + window->close[0] + window->close[2] / 2, window->y + window->close[1] + window->close[3] / 2);
+    ExpectEnds(*run);
+    EXPECT_EQ(x.TopLevelAt(shown.facts.rect), 0u) << "the X window went with the program";
 }
 
 TEST(ParthenProgram, OneSettingOfTheEventClosesEveryWaitingProgramAndAnyLaterOne)

@@ -52,11 +52,18 @@ void InfoProgram::SetEnvironment(const std::string& name, const std::string& val
     setenv(name.c_str(), value.c_str(), 1);
 }
 
+void InfoProgram::ShowOn(const std::string& display)
+{
+    m_startEnvironment["DISPLAY"] = display;
+    m_startEnvironment["TRAVIK_DISPLAY"] = "";
+}
+
 std::unique_ptr<ChildProcess> InfoProgram::Start(const std::vector<std::string>& arguments, std::int64_t clock)
 {
     std::vector<std::string> argv { Module("TravikInfo.exe") };
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::map<std::string, std::string> environment = m_environment;
+    environment.insert(m_startEnvironment.begin(), m_startEnvironment.end());
     environment["TRAVIK_TEST_CLOCK"] = std::to_string(clock);
     return std::make_unique<ChildProcess>(argv, environment, Module(), true);
 }

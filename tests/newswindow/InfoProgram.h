@@ -30,6 +30,9 @@ public:
     TempFolder& Folder() { return m_folder; }
     // Variables every start gets (and that this process gets too).
     void SetEnvironment(const std::string& name, const std::string& value);
+    // Later starts show their windows on the X display `display` (":<n>"),
+    // as on a desktop; the tests' headless setting is lifted for them only.
+    void ShowOn(const std::string& display);
 
     // Starts "<module>TravikInfo.exe <arguments>" at `clock` (Unix seconds),
     // leading a process group of its own.
@@ -47,6 +50,7 @@ public:
 private:
     TempFolder m_folder;
     std::map<std::string, std::string> m_environment;
+    std::map<std::string, std::string> m_startEnvironment;
 };
 
 } // namespace testsupport

@@ -154,6 +154,10 @@ std::vector<std::string> UpdaterBox::Environment() const
         "TEST_HOST_RECORD=" + m_folder.Native("record.txt"), std::string("TEST_HOST_PROGRAM=") + TEST_HOST_PROGRAM };
     for (std::string& entry : testsupport::SanitizerEnvironment(m_folder.Native()))
         environment.push_back(std::move(entry));
+    if (!m_display.empty()) {
+        environment.push_back("DISPLAY=" + m_display);
+        environment.push_back("TRAVIK_DISPLAY=");
+    }
     return environment;
 }
 

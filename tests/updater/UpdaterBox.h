@@ -74,6 +74,10 @@ public:
     // The module folder as the system writes it, with "\".
     std::string ModuleFolder() const { return m_folder.System("box/"); }
     const platform::window::automation::remote::Session& Session() const { return *m_session; }
+    // Programs started from now on show their windows on the X display
+    // `display` (":<n>"), as on a desktop; the tests' headless setting is
+    // lifted for them.
+    void ShowOn(const std::string& display) { m_display = display; }
     // The environment every program of the box gets.
     std::vector<std::string> Environment() const;
     // What the sanitizers reported of the box's programs (sanitizer
@@ -91,6 +95,7 @@ private:
     std::unique_ptr<platform::window::automation::remote::Session> m_session;
     pid_t m_updater = 0;
     HWND m_window = nullptr;
+    std::string m_display;
 };
 
 } // namespace testsupport

@@ -1,13 +1,18 @@
 // Updater.exe as the box runs it: the host fills the request and starts
 // it, the test clicks its buttons through its window channel as a user
 // would, the services program serves the update folder, and Updater asks
-// the host to exit, replaces the modules and starts the host again.
+// the host to exit, replaces the modules and starts the host again. On an
+// X display Updater's window is a real one that a user clicks there.
 
 #include "platform/base/CodePage.h"
 #include "platform/files/ProfileApi.h"
+#include "platform/window/automation/Automation.h"
 #include "platform/window/dialogs/Dialog.h"
 #include "platform/window/dialogs/MessageBox.h"
 #include "tests/support/http/LoopbackHttpServer.h"
+#include "tests/support/x11/ScreenMatch.h"
+#include "tests/support/x11/XClient.h"
+#include "tests/support/x11/XServer.h"
 #include "tests/updater/UpdaterBox.h"
 #include "updater/HostProcess.h"
 #include "updater/ModuleTable.h"
@@ -149,6 +154,28 @@ TEST_F(UpdaterProgramTest, SkipLeavesTheBoxAsItWas)
 {
     Open(UPDATE_OPTIONAL);
     ASSERT_TRUE(m_box.ClickButton(IDC_SKIP));
+    ASSERT_TRUE(UpdaterEnded());
+    EXPECT_FALSE(m_host->HasEnded());
+    ExpectModulesAt(m_box, 1);
+}
+
+// On an X display Updater's window is a real X window, showing what
+// Updater composes, and a click on Skip there ends it.
+TEST_F(UpdaterProgramTest, OnAnXDisplayTheWindowIsARealXWindowWhereSkipCanBeClicked)
+{
+    testsupport::XvfbServer server;
+    testsupport::XClient x(server.Name());
+    x.SetRootBackground(platform::window::automation::kScreenBackground & 0xFFFFFF);
+    m_box.ShowOn(server.Name());
+    Open(UPDATE_OPTIONAL);
+    const testsupport::XShownWindow shown
+        = testsupport::WaitUntilXShowsProgramWindow(x, server.Name(), m_box.Session(), m_box.UpdaterProcess(), m_box.Folder().Native());
+    ASSERT_EQ(shown.problem, "");
+    EXPECT_TRUE(x.ShapeOf(shown.xWindow)) << "its round corners";
+
+    const std::optional<testsupport::WindowFacts> skip = m_box.Control(IDC_SKIP);
+    ASSERT_TRUE(skip);
+    x.Click((skip->rect.left + skip->rect.right) / 2, (skip->rect.top + skip->rect.bottom) / 2);
     ASSERT_TRUE(UpdaterEnded());
     EXPECT_FALSE(m_host->HasEnded());
     ExpectModulesAt(m_box, 1);

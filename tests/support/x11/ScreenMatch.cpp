@@ -3,6 +3,7 @@
 #include "tests/support/x11/XClient.h"
 #include "tests/support/x11/XServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -22,17 +23,17 @@ std::uint32_t Rgb(const DecodedImage& image, int x, int y)
 }
 
 std::string ShowsComposition(const XClient& x, const std::string& display, const remote::Session& session, pid_t process,
-    const std::filesystem::path& folder, XShownWindow& shown)
+    const std::filesystem::path& folder, HWND window, XShownWindow& shown)
 {
     std::optional<remote::WindowFacts> found;
     for (const remote::WindowFacts& facts : session.TopLevelWindows(process)) {
-        if (facts.visible) {
+        if (facts.visible && (!window || facts.window == window)) {
             found = facts;
             break;
         }
     }
     if (!found)
-        return "the program shows no window";
+        return "the program does not show the window";
     shown.facts = *found;
     shown.xWindow = x.TopLevelAt(found->rect);
     if (!shown.xWindow)
@@ -47,7 +48,7 @@ std::string ShowsComposition(const XClient& x, const std::string& display, const
     std::filesystem::path screen = folder / "x_screen.png";
     DecodedImage shot = XScreenshot(display, screen);
     std::filesystem::remove(screen);
-    std::string difference = FirstDifference(shot, { found->rect.left, found->rect.top }, expected);
+    std::string difference = FirstDifference(shot, { found->rect.left, found->rect.top }, expected, x.ShapeOf(shown.xWindow));
     return difference.empty() ? difference : "the X screen differs " + difference;
 }
 
@@ -63,12 +64,20 @@ DecodedImage DecodeImageFile(const std::filesystem::path& path)
     return image;
 }
 
-std::string FirstDifference(const DecodedImage& screen, POINT origin, const DecodedImage& expected)
+std::string FirstDifference(const DecodedImage& screen, POINT origin, const DecodedImage& expected,
+    const std::optional<std::vector<RECT>>& within)
 {
     if (origin.x < 0 || origin.y < 0 || origin.x + expected.width > screen.width || origin.y + expected.height > screen.height)
         return "outside the screen";
+    auto counts = [&](int column, int y) {
+        return !within || std::any_of(within->begin(), within->end(), [&](const RECT& rect) {
+            return column >= rect.left && column < rect.right && y >= rect.top && y < rect.bottom;
+        });
+    };
     for (int y = 0; y < expected.height; ++y) {
         for (int column = 0; column < expected.width; ++column) {
+            if (!counts(column, y))
+                continue;
             std::uint32_t shown = Rgb(screen, origin.x + column, origin.y + y);
             std::uint32_t wanted = Rgb(expected, column, y);
             if (shown != wanted) {
@@ -83,12 +92,12 @@ std::string FirstDifference(const DecodedImage& screen, POINT origin, const Deco
 }
 
 XShownWindow WaitUntilXShowsProgramWindow(const XClient& x, const std::string& display, const remote::Session& session,
-    pid_t process, const std::filesystem::path& folder)
+    pid_t process, const std::filesystem::path& folder, HWND window)
 {
     XShownWindow shown;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (;;) {
-        shown.problem = ShowsComposition(x, display, session, process, folder, shown);
+        shown.problem = ShowsComposition(x, display, session, process, folder, window, shown);
         if (shown.problem.empty() || std::chrono::steady_clock::now() > deadline)
             return shown;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

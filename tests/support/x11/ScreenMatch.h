@@ -12,7 +12,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -23,8 +25,10 @@ class XClient;
 platform::gfx::DecodedImage DecodeImageFile(const std::filesystem::path& path);
 
 // The first pixel where `expected` differs from `screen` at `origin`, as
-// text; empty when none.
-std::string FirstDifference(const platform::gfx::DecodedImage& screen, POINT origin, const platform::gfx::DecodedImage& expected);
+// text; empty when none. With `within` (rectangles in `expected`'s
+// coordinates) only the pixels inside them count.
+std::string FirstDifference(const platform::gfx::DecodedImage& screen, POINT origin, const platform::gfx::DecodedImage& expected,
+    const std::optional<std::vector<RECT>>& within = std::nullopt);
 
 struct XShownWindow {
     platform::window::automation::remote::WindowFacts facts;
@@ -33,13 +37,14 @@ struct XShownWindow {
     std::string problem;
 };
 
-// Waits until the visible top-level window of `process` (a program of
-// `session`) is an X window of its place and size on the server, with the
-// X screen there as `process` composes that area (the root's background
-// being the headless screen's: XClient::SetRootBackground); `problem`
-// tells what was still wrong when time ran out. Scratch files go into
-// `folder`.
+// Waits until `window`, a top-level window of `process` (a program of
+// `session`; null: its first visible one), is an X window of its place and
+// size on the server, with the X screen inside its shape as `process`
+// composes that area (what shows outside the shape may be another
+// program's window); `problem` tells what was still wrong when time ran
+// out. Scratch files go into `folder`.
 XShownWindow WaitUntilXShowsProgramWindow(const XClient& x, const std::string& display,
-    const platform::window::automation::remote::Session& session, pid_t process, const std::filesystem::path& folder);
+    const platform::window::automation::remote::Session& session, pid_t process, const std::filesystem::path& folder,
+    HWND window = nullptr);
 
 } // namespace testsupport
