@@ -25,15 +25,13 @@ std::string PercentDecode(const std::string& text)
 
 std::string PercentEncode(const std::string& text)
 {
-    static const char* hex = "0123456789ABCDEF";
     std::string encoded;
     for (const unsigned char c : text) {
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.') {
             encoded.push_back(static_cast<char>(c));
         } else {
             encoded.push_back('%');
-            encoded.push_back(hex[c >> 4]);
-            encoded.push_back(hex[c & 15]);
+            platform::AppendHexByte(encoded, c);
         }
     }
     return encoded;

@@ -2,6 +2,7 @@
 
 #include "net/cipher/BlowfishCipher.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/HexDigit.h"
 
 #include <vector>
 
@@ -74,7 +75,6 @@ std::optional<FormRequest> DecodeFormRequest(std::string_view body, std::string_
 
 std::string PercentEncode(std::string_view utf8)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string encoded;
     for (char ch : utf8) {
         const auto byte = static_cast<unsigned char>(ch);
@@ -85,8 +85,7 @@ std::string PercentEncode(std::string_view utf8)
             encoded += '+';
         } else {
             encoded += '%';
-            encoded += kDigits[byte >> 4];
-            encoded += kDigits[byte & 0xF];
+            platform::AppendHexByte(encoded, byte);
         }
     }
     return encoded;
