@@ -22,4 +22,12 @@ CString SystemPath(std::string_view nativePath)
     return CString(Utf8ToGbk(utf8));
 }
 
+std::optional<CString> ExactSystemPath(std::string_view nativePath)
+{
+    CString system = SystemPath(nativePath);
+    if (NativePath(system.view()) != nativePath)
+        return std::nullopt;
+    return system;
+}
+
 } // namespace platform

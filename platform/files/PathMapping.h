@@ -7,6 +7,7 @@
 
 #include "platform/base/CString.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,8 @@ namespace platform {
 std::string NativePath(std::string_view systemPath);
 // "/opt/box/" -> "\opt\box\" (GBK).
 CString SystemPath(std::string_view nativePath);
+// SystemPath of `nativePath`, or nothing when a character GBK lacks would
+// come out as "?" and the system's path would name another file.
+std::optional<CString> ExactSystemPath(std::string_view nativePath);
 
 } // namespace platform

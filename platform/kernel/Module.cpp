@@ -10,6 +10,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,13 +112,12 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size)
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    std::string system = platform::SystemPath(native).str();
-    // A character the system code page lacks would come out as "?" and the
-    // name would stand for another file.
-    if (platform::NativePath(system) != native) {
+    std::optional<CString> exact = platform::ExactSystemPath(native);
+    if (!exact) {
         SetLastError(ERROR_NO_UNICODE_TRANSLATION);
         return 0;
     }
+    const std::string& system = exact->str();
     size_t length = std::min<size_t>(system.size(), size - 1);
     std::memcpy(fileName, system.data(), length);
     fileName[length] = 0;

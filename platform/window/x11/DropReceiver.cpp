@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,12 @@ std::vector<std::string> SystemPaths(const std::vector<std::string>& nativePaths
 {
     std::vector<std::string> paths;
     for (const std::string& native : nativePaths) {
-        CString system = platform::SystemPath(native);
-        if (platform::NativePath(std::string_view(system.GetString(), static_cast<size_t>(system.GetLength()))) != native) {
+        std::optional<CString> system = platform::ExactSystemPath(native);
+        if (!system) {
             DebugPrintf("x11: a dropped file's name has characters the system cannot hold; it is left out\n");
             continue;
         }
-        paths.emplace_back(system.GetString(), static_cast<size_t>(system.GetLength()));
+        paths.push_back(system->str());
     }
     return paths;
 }
