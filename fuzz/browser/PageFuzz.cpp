@@ -3,8 +3,8 @@
 // the page is drawn and clicked, as the control does with a loaded page.
 
 #include "platform/browser/HtmlDomObjects.h"
-#include "platform/browser/PageCharset.h"
-#include "platform/browser/PageView.h"
+#include "platform/browser/internal/page/PageCharset.h"
+#include "platform/browser/internal/page/PageView.h"
 
 #include <cairo.h>
 

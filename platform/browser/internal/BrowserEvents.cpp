@@ -1,4 +1,4 @@
-#include "platform/browser/BrowserObject.h"
+#include "platform/browser/internal/BrowserObject.h"
 
 namespace platform::browser {
 

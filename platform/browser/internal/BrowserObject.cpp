@@ -1,9 +1,9 @@
-#include "platform/browser/BrowserObject.h"
+#include "platform/browser/internal/BrowserObject.h"
 
 #include "platform/base/AsciiCase.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Utf.h"
-#include "platform/browser/PageUrl.h"
+#include "platform/browser/internal/page/PageUrl.h"
 #include "platform/window/dialogs/MessageBox.h"
 #include "platform/window/painting/Painting.h"
 #include "platform/window/core/Window.h"

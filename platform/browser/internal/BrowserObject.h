@@ -6,8 +6,8 @@
 #include "platform/browser/BrowserControl.h"
 #include "platform/browser/DocHostInterfaces.h"
 #include "platform/browser/HtmlDomObjects.h"
-#include "platform/browser/PageLoadJob.h"
-#include "platform/browser/PageView.h"
+#include "platform/browser/internal/page/PageLoadJob.h"
+#include "platform/browser/internal/page/PageView.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
-#include "platform/browser/BrowserObject.h"
+#include "platform/browser/internal/BrowserObject.h"
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Lock.h"
-#include "platform/browser/PageFacts.h"
+#include "platform/browser/internal/PageFacts.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/window/core/Window.h"
 #include "platform/window/core/WindowPlacement.h"

@@ -3,7 +3,7 @@
 
 #include "tests/platform/browser/BrowserFixture.h"
 
-#include "platform/browser/PageResources.h"
+#include "platform/browser/internal/page/PageResources.h"
 #include "platform/gfx/PngWriter.h"
 #include "platform/gfx/Surface.h"
 #include "platform/window/automation/Automation.h"

@@ -1,9 +1,9 @@
 // The pure parts of page loading: addresses, decoding and cleaning.
 
 #include "platform/base/CodePage.h"
-#include "platform/browser/PageCharset.h"
-#include "platform/browser/PageSource.h"
-#include "platform/browser/PageUrl.h"
+#include "platform/browser/internal/page/PageCharset.h"
+#include "platform/browser/internal/page/PageSource.h"
+#include "platform/browser/internal/page/PageUrl.h"
 
 #include <gtest/gtest.h>
 

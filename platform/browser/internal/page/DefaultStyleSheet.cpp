@@ -1,4 +1,4 @@
-#include "platform/browser/PageContainer.h"
+#include "platform/browser/internal/page/PageContainer.h"
 
 namespace platform::browser {
 

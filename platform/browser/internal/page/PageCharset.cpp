@@ -1,4 +1,4 @@
-#include "platform/browser/PageCharset.h"
+#include "platform/browser/internal/page/PageCharset.h"
 
 #include "platform/base/AsciiCase.h"
 #include "platform/base/CodePage.h"

@@ -1,8 +1,8 @@
-#include "platform/browser/PageContainer.h"
+#include "platform/browser/internal/page/PageContainer.h"
 
 #include "platform/base/AsciiCase.h"
-#include "platform/browser/PageCharset.h"
-#include "platform/browser/PageUrl.h"
+#include "platform/browser/internal/page/PageCharset.h"
+#include "platform/browser/internal/page/PageUrl.h"
 #include "platform/gfx/FontFaces.h"
 
 #include <cairo.h>

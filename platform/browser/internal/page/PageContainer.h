@@ -9,7 +9,7 @@
 // Style sheets and images come from the page's fetched resources; nothing
 // is fetched here. Used on one thread (the control's).
 
-#include "platform/browser/PageResources.h"
+#include "platform/browser/internal/page/PageResources.h"
 
 #include <litehtml/litehtml.h>
 

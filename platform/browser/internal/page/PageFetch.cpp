@@ -1,8 +1,8 @@
-#include "platform/browser/PageFetch.h"
+#include "platform/browser/internal/page/PageFetch.h"
 
 #include "platform/base/AsciiCase.h"
 #include "platform/base/Lock.h"
-#include "platform/browser/PageUrl.h"
+#include "platform/browser/internal/page/PageUrl.h"
 #include "platform/kernel/Module.h"
 #include "platform/resources/Resources.h"
 

@@ -1,6 +1,6 @@
-#include "platform/browser/PageLoadJob.h"
+#include "platform/browser/internal/page/PageLoadJob.h"
 
-#include "platform/browser/PageCharset.h"
+#include "platform/browser/internal/page/PageCharset.h"
 #include "platform/window/core/Messaging.h"
 
 #include <algorithm>

@@ -8,8 +8,8 @@
 // worker, so nothing outlives the job.
 
 #include "platform/base/WinTypes.h"
-#include "platform/browser/PageFetch.h"
-#include "platform/browser/PageSource.h"
+#include "platform/browser/internal/page/PageFetch.h"
+#include "platform/browser/internal/page/PageSource.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/browser/PageResources.h"
+#include "platform/browser/internal/page/PageResources.h"
 
 #include "platform/gfx/ImageDecoder.h"
 #include "platform/gfx/ImageSurfaces.h"

@@ -5,7 +5,7 @@
 // image that would pass the bound (or that does not decode) is left out and
 // takes no space, as a missing image does. Used on the control's thread.
 
-#include "platform/browser/PageFetch.h"
+#include "platform/browser/internal/page/PageFetch.h"
 
 #include <cstdint>
 #include <map>

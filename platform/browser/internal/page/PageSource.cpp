@@ -1,7 +1,7 @@
-#include "platform/browser/PageSource.h"
+#include "platform/browser/internal/page/PageSource.h"
 
 #include "platform/base/AsciiCase.h"
-#include "platform/browser/PageUrl.h"
+#include "platform/browser/internal/page/PageUrl.h"
 
 #include <gumbo.h>
 

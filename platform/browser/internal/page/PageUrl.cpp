@@ -1,4 +1,4 @@
-#include "platform/browser/PageUrl.h"
+#include "platform/browser/internal/page/PageUrl.h"
 
 #include "platform/base/AsciiCase.h"
 

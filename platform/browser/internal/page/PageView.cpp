@@ -1,6 +1,6 @@
-#include "platform/browser/PageView.h"
+#include "platform/browser/internal/page/PageView.h"
 
-#include "platform/browser/PageUrl.h"
+#include "platform/browser/internal/page/PageUrl.h"
 
 #include <cairo.h>
 

@@ -7,9 +7,9 @@
 // do. One thread (the control's).
 
 #include "platform/base/WinTypes.h"
-#include "platform/browser/PageContainer.h"
-#include "platform/browser/PageSource.h"
-#include "platform/browser/ScriptEngine.h"
+#include "platform/browser/internal/page/PageContainer.h"
+#include "platform/browser/internal/page/PageSource.h"
+#include "platform/browser/internal/page/ScriptEngine.h"
 
 #include <litehtml/litehtml.h>
 

@@ -1,4 +1,4 @@
-#include "platform/browser/ScriptEngine.h"
+#include "platform/browser/internal/page/ScriptEngine.h"
 
 #include "platform/base/DebugOutput.h"
 

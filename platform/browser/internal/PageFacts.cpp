@@ -1,6 +1,6 @@
-#include "platform/browser/PageFacts.h"
+#include "platform/browser/internal/PageFacts.h"
 
-#include "platform/browser/BrowserObject.h"
+#include "platform/browser/internal/BrowserObject.h"
 #include "platform/window/core/Messaging.h"
 #include "platform/window/core/WindowPlacement.h"
 #include "platform/window/remote/internal/WindowChannel.h"
