@@ -6,6 +6,7 @@
 // whole; the counters compare CPU per MB. nginx is stopped and its files
 // removed at the end.
 
+#include "tests/support/files/TempFolder.h"
 #include "tests/support/peers/Peers.h"
 
 #include <benchmark/benchmark.h>
@@ -29,28 +30,21 @@ namespace {
 
 constexpr std::size_t kFileBytes = 4 * 1024 * 1024;
 
+// nginx stops before its folder goes: members end in reverse order.
 struct Served {
-    std::filesystem::path folder;
+    testsupport::TempFolder scratch;
+    std::filesystem::path folder = scratch.Root();
     std::string body;
     std::unique_ptr<testsupport::NginxPeer> nginx;
 
     Served()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "travik-net-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        folder = pattern;
         std::filesystem::create_directories(folder / "www");
         body.resize(kFileBytes);
         for (std::size_t i = 0; i < body.size(); ++i)
             body[i] = static_cast<char>(i * 7 + i / 1021);
         std::ofstream(folder / "www" / "large.bin", std::ios::binary) << body;
         nginx = std::make_unique<testsupport::NginxPeer>(folder / "www", "large.bin", "large.bin", "large.bin");
-    }
-    ~Served()
-    {
-        nginx.reset();
-        std::filesystem::remove_all(folder);
     }
 };
 

@@ -4,6 +4,8 @@
 // be equal, and the extraction must take at most 1.2 times unzip's median
 // wall time (the process exits 1 otherwise). Everything it made is removed.
 
+#include "tests/support/files/TempFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -49,7 +51,8 @@ int Run(std::vector<std::string> argv, const fs::path& folder = {})
 }
 
 struct Workspace {
-    fs::path folder = fs::temp_directory_path() / ("travik-zip-bench-" + std::to_string(getpid()));
+    testsupport::TempFolder scratch;
+    fs::path folder = scratch.Root();
     fs::path archive = folder / "modules.zip";
 
     Workspace()
@@ -75,7 +78,6 @@ struct Workspace {
             std::fprintf(stderr, "Info-ZIP's zip is needed (scripts/setup installs it)\n");
         fs::remove_all(source);
     }
-    ~Workspace() { fs::remove_all(folder); }
 };
 
 Workspace& Work()

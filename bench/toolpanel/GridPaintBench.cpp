@@ -18,6 +18,7 @@
 #include "platform/window/core/Window.h"
 #include "platform/window/core/WindowPlacement.h"
 #include "platform/window/painting/Painting.h"
+#include "tests/support/files/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,7 +66,8 @@ const char* Zone(int i)
 // The icon files, the window with its grid of 1,000 tools scrolled into the
 // middle, for the whole run; everything goes at exit.
 struct Scene {
-    std::filesystem::path folder;
+    testsupport::TempFolder scratch;
+    std::filesystem::path folder = scratch.Root();
     std::vector<std::string> iconFiles;
     std::string band;
     HWND parent = nullptr;
@@ -73,8 +75,6 @@ struct Scene {
 
     Scene()
     {
-        folder = std::filesystem::temp_directory_path() / ("travik-grid-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
         for (int i = 0; i < kIcons; ++i) {
             std::filesystem::path file = folder / ("tool_" + std::to_string(i + 1) + ".png");
             std::ofstream(file, std::ios::binary) << ResourceBytes(static_cast<UINT>(i + 1));
@@ -109,7 +109,6 @@ struct Scene {
     {
         grid.DestroyWindow();
         DestroyWindow(parent);
-        std::filesystem::remove_all(folder);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "bench/xml/SameTree.h"
 #include "platform/base/CodePage.h"
 #include "platform/files/PathMapping.h"
+#include "tests/support/files/TempFolder.h"
 #include "xml/XmlDoc.h"
 
 #include <benchmark/benchmark.h>
@@ -42,21 +43,15 @@ double Measure(const std::function<void()>& work)
 struct Inputs {
     std::string document = xmlbench::RealShapedDocument(24'000'000);
     std::string deep = xmlbench::DeepDocument(100'000);
-    std::filesystem::path folder;
-    std::string utf8File;
+    testsupport::TempFolder folder;
+    std::string utf8File = folder.Native("catalogue.xml");
 
     Inputs()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "travik-xml-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        folder = pattern;
         std::string utf8 = platform::GbkToUtf8(xmlbench::RealShapedDocument(39'500'000));
         utf8.replace(utf8.find("encoding=\"GBK\""), 14, "encoding=\"UTF-8\"");
-        utf8File = (folder / "catalogue.xml").string();
         std::ofstream(utf8File, std::ios::binary) << utf8;
     }
-    ~Inputs() { std::filesystem::remove_all(folder); }
 };
 
 Inputs* g_inputs = nullptr;

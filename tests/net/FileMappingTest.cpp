@@ -2,6 +2,7 @@
 
 #include "platform/kernel/FileMapping.h"
 #include "platform/kernel/KernelObject.h"
+#include "tests/support/files/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,12 @@ class FileMappingTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_folder = std::filesystem::temp_directory_path() / ("travik-mapping-" + std::to_string(getpid()));
         // The objects' folder must be the user's own and closed to others.
-        setenv("TRAVIK_KERNEL_OBJECTS", m_folder.c_str(), 1);
+        setenv("TRAVIK_KERNEL_OBJECTS", m_folder.Root().c_str(), 1);
     }
-    void TearDown() override
-    {
-        unsetenv("TRAVIK_KERNEL_OBJECTS");
-        std::filesystem::remove_all(m_folder);
-    }
+    void TearDown() override { unsetenv("TRAVIK_KERNEL_OBJECTS"); }
 
-    std::filesystem::path m_folder;
+    testsupport::TempFolder m_folder;
 };
 
 TEST_F(FileMappingTest, CreatedBlockIsSeenByOthersWhileTheObjectLives)

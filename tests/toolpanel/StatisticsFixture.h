@@ -6,6 +6,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/DebugOutput.h"
 #include "platform/files/ProfileApi.h"
+#include "tests/support/files/TempFolder.h"
 #include "tests/support/formservice/FormService.h"
 #include "toolpanel/ToolStatistics.h"
 
@@ -29,9 +30,6 @@ protected:
         for (const char* name : { "http_proxy", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY" })
             unsetenv(name);
         platform::SetClockForTesting(&m_clock);
-        m_folder = std::filesystem::temp_directory_path()
-            / ("toolstat-" + std::to_string(getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder / "traviktools");
         m_moduleFolder = CString(m_folder.string() + "/");
         m_file = StatisticsFilePath(m_moduleFolder);
@@ -41,7 +39,6 @@ protected:
     void TearDown() override
     {
         platform::SetClockForTesting(nullptr);
-        std::filesystem::remove_all(m_folder);
         EXPECT_EQ(m_debug.Text().find(m_settings.keyPart.str()), std::string::npos);
     }
 
@@ -81,7 +78,8 @@ protected:
     platform::VirtualClock m_clock { kNoonOfTheDay };
     platform::DebugCapture m_debug;
     testsupport::LoopbackHttpServer m_server;
-    std::filesystem::path m_folder;
+    testsupport::TempFolder m_scratch;
+    std::filesystem::path m_folder = m_scratch.Root();
     CString m_moduleFolder;
     CString m_file;
     StatisticsSettings m_settings;

@@ -3,6 +3,7 @@
 #include "platform/gfx/Gdiplus.h"
 #include "platform/gfx/PngWriter.h"
 #include "platform/gfx/Surface.h"
+#include "tests/support/files/TempFolder.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -18,11 +19,6 @@ namespace {
 using namespace Gdiplus;
 using platform::gfx::Region;
 using platform::gfx::Surface;
-
-std::filesystem::path TempFile(const char* name)
-{
-    return std::filesystem::temp_directory_path() / (std::string("travik_gdiplus_") + std::to_string(getpid()) + "_" + name);
-}
 
 std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path)
 {
@@ -50,11 +46,10 @@ std::vector<std::uint8_t> MakePng(int width, int height, PixelFunction pixel)
         }
         cairo_surface_mark_dirty(surface->Cairo());
     }
-    auto path = TempFile("image.png");
-    EXPECT_EQ(platform::gfx::WritePng(*surface, path.string()), platform::gfx::PngStatus::Ok);
-    auto bytes = ReadAll(path);
-    std::filesystem::remove(path);
-    return bytes;
+    testsupport::TempFolder folder;
+    const std::string path = folder.Native("image.png");
+    EXPECT_EQ(platform::gfx::WritePng(*surface, path), platform::gfx::PngStatus::Ok);
+    return ReadAll(path);
 }
 
 std::unique_ptr<Bitmap> BitmapFromBytes(const std::vector<std::uint8_t>& bytes)
@@ -134,10 +129,10 @@ TEST(GdiplusBitmap, BadInputGivesAnEmptyImageWithAStatus)
 TEST(GdiplusBitmap, FromFileAndMissingFile)
 {
     auto bytes = MakePng(5, 6, [](int, int) { return 0xFF0000FFu; });
-    auto path = TempFile("file.png");
+    testsupport::TempFolder folder;
+    const std::string path = folder.Native("file.png");
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    std::string narrow = path.string();
-    std::u16string wide(narrow.begin(), narrow.end());
+    std::u16string wide(path.begin(), path.end());
     Bitmap bitmap(wide.c_str());
     EXPECT_EQ(bitmap.GetLastStatus(), Ok);
     EXPECT_EQ(bitmap.GetWidth(), 5u);
@@ -267,9 +262,10 @@ TEST(GdiplusBitmap, TextureBrushTilesFromItsTranslation)
 
 TEST(GdiplusBitmap, AnimatedGifFramesAndDelays)
 {
-    auto path = TempFile("anim.gif");
+    testsupport::TempFolder folder;
+    const std::string path = folder.Native("anim.gif");
     int error = 0;
-    GifFileType* gif = EGifOpenFileName(path.string().c_str(), false, &error);
+    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
     ASSERT_TRUE(gif);
     GifColorType colours[2] = { { 255, 0, 0 }, { 0, 0, 255 } };
     ColorMapObject* map = GifMakeMapObject(2, colours);
@@ -290,7 +286,6 @@ TEST(GdiplusBitmap, AnimatedGifFramesAndDelays)
     GifFreeMapObject(map);
 
     auto bitmap = BitmapFromBytes(ReadAll(path));
-    std::filesystem::remove(path);
     ASSERT_EQ(bitmap->GetLastStatus(), Ok);
     ASSERT_EQ(bitmap->GetFrameDimensionsCount(), 1u);
     GUID dimension {};

@@ -7,6 +7,7 @@
 #include "platform/gfx/Gdiplus.h"
 #include "platform/gfx/PngWriter.h"
 #include "platform/gfx/Surface.h"
+#include "tests/support/files/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -78,12 +79,10 @@ std::shared_ptr<Surface> ComposeTestWindow()
 
 std::string RenderToPng(const std::string& name)
 {
-    auto path = std::filesystem::temp_directory_path() / ("travik_screenshot_" + std::to_string(getpid()) + "_" + name + ".png");
-    EXPECT_EQ(platform::gfx::WritePng(*ComposeTestWindow(), path.string()), platform::gfx::PngStatus::Ok);
-    std::ifstream file(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), {});
-    std::filesystem::remove(path);
-    return bytes;
+    testsupport::TempFolder folder;
+    const std::string path = folder.Native(name + ".png");
+    EXPECT_EQ(platform::gfx::WritePng(*ComposeTestWindow(), path), platform::gfx::PngStatus::Ok);
+    return folder.ReadFile(name + ".png");
 }
 
 TEST(Screenshot, ComposedWindowIsTheSameBytesEveryTime)
