@@ -74,7 +74,6 @@ public:
     DWORD NodeFlags() const { return m_nodeFlags; }
     // The name of a start or end tag, the target of a processing instruction.
     std::string_view Name() const { return m_text.substr(m_nameStart, m_nameEnd - m_nameStart); }
-    size_t NameStart() const { return m_nameStart; }
     size_t ResultCount() const { return m_resultCount; }
     const XmlSyntaxResult& Result(size_t index) const { return m_results[index]; }
 

@@ -42,8 +42,6 @@ public:
     void SetBaseUrl(const std::string& url) { m_baseUrl = url; }
     const std::string& BaseUrl() const { return m_baseUrl; }
     void SetViewSize(int width, int height);
-    // The fonts made so far (the engine asks for one per distinct style).
-    size_t FontCount() const { return m_fonts.size(); }
 
     litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight,
         litehtml::font_style italic, unsigned int decoration, litehtml::font_metrics* metrics) override;

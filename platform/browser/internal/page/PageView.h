@@ -71,7 +71,6 @@ public:
     // The text of all the page's elements, for tests and accessibility.
     std::string Text() const;
     const PageResources& Resources() const { return m_resources; }
-    size_t FontCountForTesting() const { return m_container.FontCount(); }
 
 private:
     // PageEvents
