@@ -161,15 +161,13 @@ bool PaintNow(HWND window, bool allChildren)
 {
     std::vector<HWND> children;
     bool pending = false;
-    {
-        WindowSystem& system = WindowSystem::Get();
-        platform::LockGuard guard(WindowSystemLock());
-        WindowRecord* record = system.FindLocked(window);
-        if (!record)
-            return false;
-        pending = !record->update.IsEmpty() && IsVisibleLocked(system, *record);
-        children = record->children;
-    }
+    const bool alive = WithWindowRecord(window, false, [&](WindowSystem& system, WindowRecord& record) REQUIRES(WindowSystemLock()) {
+        pending = !record.update.IsEmpty() && IsVisibleLocked(system, record);
+        children = record.children;
+        return true;
+    });
+    if (!alive)
+        return false;
     if (pending)
         SendMessage(window, WM_PAINT, 0, 0);
     if (allChildren) {
@@ -274,18 +272,16 @@ BOOL RedrawWindow(HWND window, const RECT* rect, HRGN region, UINT flags)
     Region area(rect ? *rect : RECT { 0, 0, 0x7FFF, 0x7FFF });
     if (region && !platform::gfx::CopyRegion(region, area))
         return FALSE;
-    {
-        WindowSystem& system = WindowSystem::Get();
-        platform::LockGuard guard(WindowSystemLock());
-        WindowRecord* record = system.FindLocked(window);
-        if (!record)
-            return FALSE;
+    const bool alive = WithWindowRecord(window, false, [&](WindowSystem& system, WindowRecord& record) REQUIRES(WindowSystemLock()) {
         bool allChildren = flags & RDW_ALLCHILDREN;
         if (flags & RDW_INVALIDATE)
-            InvalidateLocked(system, *record, area, (flags & RDW_ERASE) != 0, allChildren);
+            InvalidateLocked(system, record, area, (flags & RDW_ERASE) != 0, allChildren);
         if (flags & RDW_VALIDATE)
-            ValidateLocked(system, *record, (rect || region) ? &area : nullptr, allChildren);
-    }
+            ValidateLocked(system, record, (rect || region) ? &area : nullptr, allChildren);
+        return true;
+    });
+    if (!alive)
+        return FALSE;
     if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
         PaintNow(window, (flags & RDW_ALLCHILDREN) != 0);
     return TRUE;
@@ -300,23 +296,21 @@ HDC BeginPaint(HWND window, LPPAINTSTRUCT paint)
     POINT origin {};
     Region clip;
     bool erase = false;
-    {
-        WindowSystem& system = WindowSystem::Get();
-        platform::LockGuard guard(WindowSystemLock());
-        WindowRecord* record = system.FindLocked(window);
-        if (!record)
-            return nullptr;
-        Region update = std::move(record->update);
-        record->update = Region();
-        erase = record->erasePending;
-        record->erasePending = false;
+    const bool alive = WithWindowRecord(window, false, [&](WindowSystem& system, WindowRecord& record) REQUIRES(WindowSystemLock()) {
+        Region update = std::move(record.update);
+        record.update = Region();
+        erase = record.erasePending;
+        record.erasePending = false;
         paint->rcPaint = update.Bounds();
-        surface = SurfaceOfLocked(system, *record);
-        origin = DcOriginLocked(system, *record, false);
+        surface = SurfaceOfLocked(system, record);
+        origin = DcOriginLocked(system, record, false);
         update.Offset(origin.x, origin.y);
-        clip = VisibleRegionLocked(system, *record, false);
+        clip = VisibleRegionLocked(system, record, false);
         clip.Intersect(update);
-    }
+        return true;
+    });
+    if (!alive)
+        return nullptr;
     paint->hdc = platform::gfx::CreateSurfaceDC(surface, origin, clip);
     paint->fErase = TRUE;
     if (erase && paint->hdc)
@@ -337,16 +331,13 @@ HDC CreateWindowViewDC(HWND window, bool wholeWindow)
 {
     if (!window)
         return CreateCompatibleDC(nullptr);
-    WindowSystem& system = WindowSystem::Get();
-    platform::LockGuard guard(WindowSystemLock());
-    WindowRecord* record = system.FindLocked(window);
-    if (!record)
-        return nullptr;
-    HDC dc = platform::gfx::CreateSurfaceDC(SurfaceOfLocked(system, *record), DcOriginLocked(system, *record, wholeWindow),
-        VisibleRegionLocked(system, *record, wholeWindow));
-    if (dc)
-        record->dcs.emplace_back(dc, wholeWindow);
-    return dc;
+    return WithWindowRecord(window, HDC {}, [wholeWindow](WindowSystem& system, WindowRecord& record) REQUIRES(WindowSystemLock()) {
+        HDC dc = platform::gfx::CreateSurfaceDC(SurfaceOfLocked(system, record), DcOriginLocked(system, record, wholeWindow),
+            VisibleRegionLocked(system, record, wholeWindow));
+        if (dc)
+            record.dcs.emplace_back(dc, wholeWindow);
+        return dc;
+    });
 }
 
 } // namespace

@@ -186,15 +186,7 @@ void WindowSystem::ThreadEnded(const std::shared_ptr<ThreadQueue>& queue)
 
 LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    WNDPROC procedure = nullptr;
-    {
-        WindowSystem& system = WindowSystem::Get();
-        platform::LockGuard guard(WindowSystemLock());
-        WindowRecord* record = system.FindLocked(window);
-        if (!record)
-            return 0;
-        procedure = record->procedure;
-    }
+    WNDPROC procedure = WithWindowRecord(window, WNDPROC {}, [](WindowRecord& record) { return record.procedure; });
     return procedure ? procedure(window, message, wParam, lParam) : 0;
 }
 
