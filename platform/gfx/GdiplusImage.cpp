@@ -3,6 +3,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Lock.h"
 #include "platform/files/PathMapping.h"
+#include "platform/gfx/CairoObjects.h"
 #include "platform/gfx/GdiHandleTable.h"
 #include "platform/gfx/ImageDecoder.h"
 #include "platform/gfx/ImageSurfaces.h"
@@ -39,7 +40,7 @@ struct Image::Frames {
 
     // The active frame premultiplied, dropped whenever the pixels or the
     // active frame change.
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> premultiplied { nullptr, &cairo_surface_destroy };
+    platform::gfx::CairoSurface premultiplied;
 };
 
 namespace {

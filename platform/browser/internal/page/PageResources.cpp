@@ -29,11 +29,6 @@ std::uint64_t AnnouncedPixels(const std::string& bytes)
 
 } // namespace
 
-void SurfaceDeleter::operator()(cairo_surface_t* surface) const
-{
-    cairo_surface_destroy(surface);
-}
-
 void PageResources::Add(FetchResult result)
 {
     std::string url = result.url;
@@ -53,7 +48,7 @@ cairo_surface_t* PageResources::Image(const std::string& url)
     const auto known = m_images.find(url);
     if (known != m_images.end())
         return known->second.get();
-    CairoSurface surface;
+    platform::gfx::CairoSurface surface;
     if (const std::string* bytes = Bytes(url)) {
         gfx::DecodedImage image;
         const auto data = std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());

@@ -6,22 +6,16 @@
 // takes no space, as a missing image does. Used on the control's thread.
 
 #include "platform/browser/internal/page/PageFetch.h"
+#include "platform/gfx/CairoObjects.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 
-using cairo_surface_t = struct _cairo_surface;
-
 namespace platform::browser {
 
 constexpr std::uint64_t kMaxPagePixels = 1u << 24;
-
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* surface) const;
-};
-using CairoSurface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
 class PageResources {
 public:
@@ -35,7 +29,7 @@ public:
 
 private:
     std::map<std::string, FetchResult> m_fetched;
-    std::map<std::string, CairoSurface> m_images;
+    std::map<std::string, platform::gfx::CairoSurface> m_images;
     std::uint64_t m_pixels = 0;
 };
 
