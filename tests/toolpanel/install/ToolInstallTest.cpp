@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace toolpanel::testing {
 namespace {
@@ -198,6 +199,59 @@ TEST_F(ToolInstall, ALocalProgramWhoseFileIsGoneIsNeverDownloaded)
 
     EXPECT_EQ(box.Catalogue().GetCatalogueToolState(id), ToolState::None);
     EXPECT_THAT(box.Posts(), IsEmpty());
+}
+
+TEST_F(ToolInstall, AnArchiveToolIsUnpackedOnItsFirstRunUninstalledByItsOwnUninstallerAndItsFilesDeleted)
+{
+    box.StartServices();
+    const std::string spec = "HKEY_LOCAL_MACHINE\\SOFTWARE\\TravikTest\\Arch&InstallDir|";
+    const std::string uninstallIni = box.ScratchFile("uninst.ini", "[Uninstall]\r\nRegistry=" + spec + "\r\n");
+    const std::string unpacker = box.ScratchFile("Setup.exe",
+        box.MakePackage("unpacker", { std::string("Probe.exe=") + TOOL_PROBE, std::string("uninst.exe=") + CATALOGUE_PROGRAMS + "/ToolUninstaller",
+            "uninst.ini=" + uninstallIni }, "..\\..\\Programs\\Arch\\", spec));
+    box.Publish({ .id = 508, .folder = "tools/arch", .flag = ToolFlag::ArchiveTool,
+        .extraKeys = "DeCompressionPath=tools\\arch\\Setup.exe\r\nUninstallKey=" + spec + "\r\n",
+        .fileName = spec + "Probe.exe", .packageBytes = box.MakePackage("508_p.dat", { "Setup.exe=" + unpacker }) });
+
+    ASSERT_EQ(Install(508), InstallResult::Installed);
+    EXPECT_TRUE(box.Module().Exists("tools/arch/Setup.exe"));
+    EXPECT_FALSE(box.Module().Exists("Programs/Arch/Probe.exe"));
+
+    // The first open unpacks and does not start the tool; the next starts it.
+    EXPECT_EQ(box.RunPumping([&] { return box.Work().RunTool(508); }), TRUE);
+    EXPECT_TRUE(box.Module().Exists("Programs/Arch/Probe.exe"));
+    EXPECT_THAT(box.LogLines("Programs/Arch/runs.log"), IsEmpty());
+    RunAndRelease(508, "Programs/Arch");
+    EXPECT_EQ(box.LogLines("Programs/Arch/runs.log").size(), 1u);
+
+    EXPECT_EQ(box.Work().UninstallTool(508), 0);
+    box.PumpUntil([&] { return !box.Module().Exists("Programs/Arch"); });
+    EXPECT_EQ(box.Catalogue().GetCatalogueToolState(508), ToolState::Installed);
+
+    EXPECT_EQ(box.Work().DeleteToolFiles(508), 1);
+    EXPECT_FALSE(box.Module().Exists("tools/arch"));
+    EXPECT_FALSE(box.Module().Exists("traviktools/nimbetskin/508"));
+    EXPECT_FALSE(box.Catalogue().HasTool(508));
+}
+
+TEST_F(ToolInstall, OfTwoSharedInstallToolsStartedTogetherExactlyOneDownloadsAndBothEndInstalled)
+{
+    box.StartServices("[Pace]\n/packages/509_p.dat=16384 5\n/packages/510_p.dat=16384 5\n");
+    box.Publish({ .id = 509, .folder = "tools/shared", .flag = ToolFlag::SharedInstall });
+    box.Publish({ .id = 510, .folder = "tools/shared", .flag = ToolFlag::SharedInstall });
+
+    ASSERT_TRUE(box.Work().StartInstall(509, InstallMode::Panel));
+    ASSERT_TRUE(box.Work().StartInstall(510, InstallMode::Panel));
+    box.PumpUntil([&] {
+        return box.Catalogue().GetCatalogueToolState(509) == ToolState::Installed
+            && box.Catalogue().GetCatalogueToolState(510) == ToolState::Installed && box.Module().Exists("tools/shared/Probe.exe")
+            && !box.Module().Exists("tools/shared/509_p.dat") && !box.Module().Exists("tools/shared/510_p.dat");
+    });
+
+    std::set<int> downloaded;
+    for (const SeenProgress& seen : box.Progress())
+        downloaded.insert(seen.toolId);
+    EXPECT_EQ(downloaded.size(), 1u);
 }
 
 } // namespace

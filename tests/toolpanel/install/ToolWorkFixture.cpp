@@ -7,6 +7,7 @@
 #include "platform/kernel/KernelObject.h"
 #include "platform/kernel/Wait.h"
 #include "platform/window/core/ServingWait.h"
+#include "toolpanel/ToolRegistry.h"
 #include "tests/platform/window/TestWindows.h"
 #include "tests/support/process/ChildProcess.h"
 
@@ -47,6 +48,7 @@ std::string NativeOf(const CString& systemPath)
 ToolWorkFixture::ToolWorkFixture()
     : m_catalogue(m_module.Folder())
 {
+    ConnectToSystemRegistry(m_catalogue);
     // Downloads never ask for a line in these tests unless one says so.
     m_module.WriteGbk("SetConfig.ini", "[RoutineSet]\r\nDownloadSelectPrompt=0\r\n");
     m_panel = testsupport::MakeWindow(WS_POPUP, { 0, 0, 10, 10 }, nullptr, 0,
@@ -85,17 +87,28 @@ void ToolWorkFixture::Serve(const std::string& path, const std::string& bytes) c
     m_served.WriteFile("data/" + path, bytes);
 }
 
-std::string ToolWorkFixture::PackageBytes(const PublishedTool& tool) const
+std::string ToolWorkFixture::MakePackage(const std::string& name, const std::vector<std::string>& files,
+    const std::string& folder, const std::string& registry) const
 {
-    const std::string package = m_served.Native("made/" + std::to_string(tool.id) + "_p.dat");
-    std::vector<std::string> command { MAKE_CATALOGUE, "package", "--programs", CATALOGUE_PROGRAMS, "--out",
-        package };
-    if (!tool.registry.empty())
-        command.insert(command.end(), { "--registry", tool.registry });
-    command.push_back(tool.program + "=" + TOOL_PROBE);
-    command.insert(command.end(), tool.moreFiles.begin(), tool.moreFiles.end());
+    const std::string package = m_served.Native("made/" + name);
+    std::vector<std::string> command { MAKE_CATALOGUE, "package", "--programs", CATALOGUE_PROGRAMS, "--out", package,
+        "--folder", folder };
+    if (!registry.empty())
+        command.insert(command.end(), { "--registry", registry });
+    command.insert(command.end(), files.begin(), files.end());
     EXPECT_EQ(testsupport::RunProgram(command).exitCode, 0);
     return ReadWhole(package);
+}
+
+std::string ToolWorkFixture::ScratchFile(const std::string& name, const std::string& bytes) const
+{
+    m_served.WriteFile("made/" + name, bytes);
+    return m_served.Native("made/" + name);
+}
+
+std::string ToolWorkFixture::PackageBytes(const PublishedTool& tool) const
+{
+    return MakePackage(std::to_string(tool.id) + "_p.dat", { tool.program + "=" + TOOL_PROBE });
 }
 
 void ToolWorkFixture::Publish(const PublishedTool& tool)

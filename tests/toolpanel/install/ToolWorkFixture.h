@@ -11,6 +11,7 @@
 #include "platform/base/WinTypes.h"
 #include "platform/window/core/WindowMessages.h"
 #include "tests/support/files/TempFolder.h"
+#include "tests/support/files/TestRegistry.h"
 #include "tests/support/services/ServicesProcess.h"
 #include "tests/toolpanel/ModuleFolderFixture.h"
 #include "toolpanel/ToolCatalogue.h"
@@ -53,10 +54,6 @@ struct PublishedTool {
     std::vector<std::string> lines { "<package>" };
     std::string runParam;
     std::string extraKeys; // more "key=value\r\n" lines
-    // More files of the package ("name=source path") and the registry spec
-    // its installer records its folder in.
-    std::vector<std::string> moreFiles;
-    std::string registry;
     // Replace what the fields above make: the entry's FileName (system
     // form), its NormalPicture and the served icon's name, the whole entry
     // (GBK bytes, "<package>" standing for the package's address), and the
@@ -85,6 +82,13 @@ public:
     void Serve(const std::string& path, const std::string& bytes) const;
     // The package of `tool` as served.
     std::string PackageBytes(const PublishedTool& tool) const;
+    // An installer package of `files` ("name=source path") that unpacks
+    // into `folder` (relative to the package's folder, "\" separated) and
+    // records it at the registry spec `registry` when one is given.
+    std::string MakePackage(const std::string& name, const std::vector<std::string>& files, const std::string& folder = "",
+        const std::string& registry = "") const;
+    // Writes `bytes` to a scratch file and returns its path.
+    std::string ScratchFile(const std::string& name, const std::string& bytes) const;
 
     // The tool work; made on first use, after the services started.
     ToolWork& Work();
@@ -117,6 +121,7 @@ public:
 
 private:
     ModuleFolderFixture m_module;
+    testsupport::TestRegistry m_registry;
     testsupport::TempFolder m_served;
     std::unique_ptr<testsupport::ServicesProcess> m_services;
     ToolCatalogue m_catalogue;
