@@ -158,6 +158,11 @@ bool Session::Click(pid_t process, POINT screen) const
     return Ask(m_state->folder, process, { "mouse", "click", std::to_string(screen.x), std::to_string(screen.y) });
 }
 
+bool Session::RightClick(pid_t process, POINT screen) const
+{
+    return Ask(m_state->folder, process, { "mouse", "right-click", std::to_string(screen.x), std::to_string(screen.y) });
+}
+
 bool Session::PressMouse(pid_t process, POINT screen) const
 {
     return Ask(m_state->folder, process, { "mouse", "press", std::to_string(screen.x), std::to_string(screen.y) });

@@ -75,6 +75,7 @@ public:
     // Input in `process` at a screen point.
     bool MoveMouse(pid_t process, POINT screen) const;
     bool Click(pid_t process, POINT screen) const;
+    bool RightClick(pid_t process, POINT screen) const;
     // The left button down and up at a screen point: a drag between them.
     bool PressMouse(pid_t process, POINT screen) const;
     bool ReleaseMouse(pid_t process, POINT screen) const;

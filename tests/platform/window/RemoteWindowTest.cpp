@@ -150,6 +150,12 @@ TEST_F(RemoteWindowTest, TestsScriptTheFileDialogsOfAnotherProcess)
     EXPECT_TRUE(WaitUntil([&] { return m_session.Describe(m_frame)->text == "cancelled"; }));
 }
 
+TEST_F(RemoteWindowTest, TestsClickWithTheRightButtonInAnotherProcess)
+{
+    ASSERT_TRUE(m_session.RightClick(m_peer->Id(), POINT { 140, 120 }));
+    EXPECT_TRUE(WaitUntil([&] { return m_session.Describe(m_frame)->text == "right clicked"; }));
+}
+
 // Once the owner has ended, its handles mean nothing: every call fails as
 // for a destroyed window.
 TEST_F(RemoteWindowTest, HandlesOfAnEndedProcessFailHarmlessly)

@@ -2,7 +2,8 @@
 // tests: a frame "peer" of class "PeerFrame" with a button (id 7). Pressing
 // the button asks "question" in an OK/Cancel box and then titles the frame
 // "answered <button>"; pressing the button "open" (id 8) shows a file-open
-// dialog and titles the frame "opened <path>" or "cancelled". Once the frame is up, its handle is written (as a
+// dialog and titles the frame "opened <path>" or "cancelled"; a right click
+// titles it "right clicked". Once the frame is up, its handle is written (as a
 // decimal) to the file named by the first argument. The program ends when
 // the frame is closed.
 
@@ -32,6 +33,10 @@ LRESULT FrameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         request.lpstrFile = path;
         request.nMaxFile = sizeof path;
         SetWindowText(window, GetOpenFileName(&request) ? (std::string("opened ") + path).c_str() : "cancelled");
+        return 0;
+    }
+    if (message == WM_RBUTTONUP) {
+        SetWindowText(window, "right clicked");
         return 0;
     }
     if (message == WM_DESTROY) {

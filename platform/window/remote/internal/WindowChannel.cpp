@@ -163,6 +163,8 @@ const std::map<std::string, Handler>& Verbs()
                  return Then([at] { automation::MoveMouse(at); });
              if (kind == "click")
                  return Then([at] { automation::Click(at); });
+             if (kind == "right-click")
+                 return Then([at] { automation::Click(at, automation::Button::Right); });
              if (kind == "press")
                  return Then([at] { automation::PressMouse(at); });
              if (kind == "release")
