@@ -84,6 +84,10 @@ std::vector<std::string> TravikBox::Environment() const
         "RUVIVODUVI_g_szSearchDomainName=127.0.0.1:" + std::to_string(m_services->Port()) };
     for (std::string& entry : SanitizerEnvironment(m_folder.Native()))
         environment.push_back(std::move(entry));
+    if (!m_display.empty()) {
+        environment.push_back("DISPLAY=" + m_display);
+        environment.push_back("TRAVIK_DISPLAY=");
+    }
     return environment;
 }
 

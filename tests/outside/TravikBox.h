@@ -39,6 +39,10 @@ public:
     // Starts "<module>Travik.exe" (or another program of the module
     // folder) with these arguments.
     void Start(const std::vector<std::string>& arguments = {}, const std::string& program = "Travik.exe");
+    // Programs started from now on show their windows on the X display
+    // `display` (":<n>"), as on a desktop; the tests' headless setting is
+    // lifted for them.
+    void ShowOn(const std::string& display) { m_display = display; }
     ChildProcess& Process() { return *m_process; }
     // Sets "*_TRAVIK_EXIT_*" as an updater would.
     bool AskToExit() const;
@@ -84,6 +88,7 @@ private:
     std::unique_ptr<platform::window::automation::remote::Session> m_session;
     std::unique_ptr<ChildProcess> m_process;
     HWND m_browser = nullptr;
+    std::string m_display;
 };
 
 } // namespace testsupport
