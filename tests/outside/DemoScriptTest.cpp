@@ -1,9 +1,16 @@
 // The README's main job as a user runs it, without a display: scripts/demo
 // lays out the box, starts the services and the host, walks its tour and
-// ends cleanly, with a picture per step and no process of it left.
+// ends cleanly, with a picture per step and no process of it left. On an
+// X display the box is real windows that the user clicks, and the demo
+// ends when the user closes the host.
 
+#include "outside/travik/TravikControls.h"
+#include "platform/base/CodePage.h"
+#include "platform/window/automation/RemoteAutomation.h"
 #include "tests/support/files/TempFolder.h"
 #include "tests/support/process/ChildProcess.h"
+#include "tests/support/x11/XClient.h"
+#include "tests/support/x11/XServer.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +69,40 @@ TEST(DemoScript, WalksTheTourHeadlessAndLeavesItsPicturesAndNoProcess)
     if (fs::exists(BRANNOCK_LIBRARY)) {
         EXPECT_TRUE(pictures.count("02-list.png"));
     }
+    EXPECT_EQ(ProcessesIn(demo), std::set<std::string>());
+}
+
+TEST(DemoScript, OnAnXDisplayTheBoxIsRealWindowsAndTheDemoEndsWhenTheUserClosesTheHost)
+{
+    testsupport::XvfbServer server;
+    testsupport::XClient x(server.Name());
+    testsupport::TempFolder folder;
+    const std::string demo = folder.Native("demo");
+    testsupport::ChildProcess script({ DEMO_SCRIPT, "--built", BUILD_FOLDER, "--folder", demo },
+        { "DISPLAY=" + server.Name(), "TRAVIK_DISPLAY=" });
+    const std::string title = "Travik 游戏工具箱";
+    ASSERT_TRUE(x.WaitUntil([&] { return x.TopLevelTitled(title) != 0 || script.HasEnded(); }, 120000));
+    const xcb_window_t shown = x.TopLevelTitled(title);
+    ASSERT_NE(shown, 0u) << "the host's window did not show on the X display";
+
+    // The user clicks the host's close button on the X screen.
+    platform::window::automation::remote::Session session(demo + "/objects");
+    std::optional<platform::window::automation::remote::WindowFacts> host;
+    for (pid_t process : session.Processes()) {
+        if (!host)
+            host = session.FindTopLevel(process, "", platform::Utf8ToGbk(title));
+    }
+    ASSERT_TRUE(host);
+    const std::optional<platform::window::automation::remote::WindowFacts> close = session.FindControl(host->window, IDC_TRAVIK_CLOSE);
+    ASSERT_TRUE(close);
+    EXPECT_EQ(testsupport::RunXProgram(server.Name(), { "xdotool", "mousemove", std::to_string((close->rect.left + close->rect.right) / 2),
+                                          std::to_string((close->rect.top + close->rect.bottom) / 2), "click", "1" })
+                  .exitCode,
+        0);
+    const std::optional<int> exitCode = script.WaitFor(std::chrono::seconds(60));
+    ASSERT_TRUE(exitCode) << "the demo did not end with the host";
+    EXPECT_EQ(*exitCode, 0);
+    EXPECT_EQ(x.TopLevelTitled(title), 0u);
     EXPECT_EQ(ProcessesIn(demo), std::set<std::string>());
 }
 
