@@ -2,6 +2,7 @@
 
 #include "net/helpers/AppFolder.h"
 #include "toolpanel/ToolRegistry.h"
+#include "toolpanel/panel/RuvivoduviImports.h"
 #include "toolpanel/panel/ToolPanelDlg.h"
 
 namespace {
@@ -26,6 +27,9 @@ BOOL CBrannockApp::InitInstance()
     m_moduleFolder = GetAppFolder();
     m_catalogue = std::make_unique<toolpanel::ToolCatalogue>(m_moduleFolder);
     toolpanel::ConnectToSystemRegistry(*m_catalogue);
+    toolpanel::ToolCatalogue& catalogue = *m_catalogue;
+    m_catalogue->SetEntryFetcher(
+        [&catalogue](int32_t id) { return toolpanel::FetchToolInfo(catalogue, ServiceAddresses(), id); });
     return CWinApp::InitInstance();
 }
 
@@ -37,6 +41,15 @@ int CBrannockApp::ExitInstance()
         m_panel = nullptr;
     }
     return CWinApp::ExitInstance();
+}
+
+toolpanel::ToolServiceAddresses CBrannockApp::ServiceAddresses()
+{
+    toolpanel::ToolServiceAddresses addresses;
+    addresses.entryBase = g_szToolInfoFileUrl;
+    addresses.entryName = g_szToolInfoTxtNameUrl;
+    addresses.toolUse = CString("http://") + g_szToolUseDataSubmitDomainName + g_szToolUseDataSubmitUrl;
+    return addresses;
 }
 
 void CBrannockApp::SetHost(HWND window, UINT message)

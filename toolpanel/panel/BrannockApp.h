@@ -16,6 +16,7 @@
 #include "platform/base/Lock.h"
 #include "platform/framework/app/CWinApp.h"
 #include "toolpanel/ToolCatalogue.h"
+#include "toolpanel/install/ToolInfoFetch.h"
 
 #include <atomic>
 #include <deque>
@@ -61,6 +62,12 @@ public:
     // Lets the oldest kept list text go.
     void ReleaseListText() EXCLUDES(m_lock);
 
+    // The service addresses as Ruvivoduvi gives them now.
+    static toolpanel::ToolServiceAddresses ServiceAddresses();
+
+    // Set by the first start-up load: the command line's start-up actions
+    // run once in the process.
+    std::atomic<bool> m_startupActionsTaken { false };
     // 1 while the tool update dialog shows.
     std::atomic<bool> m_upgradeDialogBusy { false };
     // Null until `ShowBrannockWnd` made the panel.

@@ -1,6 +1,7 @@
 #include "toolpanel/panel/ToolPanelDlg.h"
 
 #include "net/download/HttpDownload.h"
+#include "net/helpers/EnvironmentSetting.h"
 #include "platform/files/ProfileApi.h"
 #include "platform/framework/menus/CMenu.h"
 #include "platform/window/input/Input.h"
@@ -8,10 +9,17 @@
 #include "toolpanel/ToolCatalogue.h"
 #include "toolpanel/UserCollection.h"
 #include "toolpanel/panel/BrannockApp.h"
+#include "toolpanel/dialogs/SelectedToolLists.h"
 #include "toolpanel/panel/BrannockExports.h"
+#include "toolpanel/panel/PanelCommands.h"
+#include "toolpanel/panel/RuvivoduviImports.h"
 #include "toolpanel/PanelMessages.h"
 
 namespace {
+
+// The tools web site whose pages the share dialog names (a setting:
+// TRAVIK_TOOLS_SITE_HOST replaces it).
+constexpr char kBuiltInToolsSiteHost[] = "127.0.0.1";
 
 // The hint's top edge in the grid.
 constexpr int kHintTop = 220;
@@ -34,6 +42,8 @@ constexpr COLORREF kDefaultBackground = 0xFCF6EF;
 BEGIN_MESSAGE_MAP(CToolPanelDlg, CDialog)
     ON_WM_SIZE()
     ON_WM_TIMER()
+    ON_MESSAGE(WM_TOOL_DELETE_SELECTED, &CToolPanelDlg::OnDeleteSelected)
+    ON_MESSAGE(WM_TOOL_UPGRADE_SELECTED, &CToolPanelDlg::OnUpgradeSelected)
     ON_MESSAGE(WM_TOOL_DOWNLOAD_PROGRESS, &CToolPanelDlg::OnDownloadProgress)
     ON_MESSAGE(WM_TOOL_REMOVE_ITEM, &CToolPanelDlg::OnRemoveItem)
     ON_MESSAGE(WM_TOOL_HINT_LINK, &CToolPanelDlg::OnHintLink)
@@ -45,6 +55,13 @@ BEGIN_MESSAGE_MAP(CToolPanelDlg, CDialog)
     ON_MESSAGE(WM_TOOL_RENAME_ITEM, &CToolPanelDlg::OnRenameItem)
     ON_MESSAGE(WM_TOOL_SHOW_HINT, &CToolPanelDlg::OnShowHint)
     ON_MESSAGE(WM_TOOL_LIST_TEXT_SEEN, &CToolPanelDlg::OnListTextSeen)
+    ON_COMMAND(ID_TOOL_RENAME, &CToolPanelDlg::OnRenameCommand)
+    ON_COMMAND(ID_TOOL_DELETE, &CToolPanelDlg::OnDeleteCommand)
+    ON_COMMAND(ID_TOOL_DELETE_PACKAGE, &CToolPanelDlg::OnDeletePackageCommand)
+    ON_COMMAND(ID_TOOL_UNINSTALL, &CToolPanelDlg::OnUninstallCommand)
+    ON_COMMAND(ID_TOOL_DETAILS, &CToolPanelDlg::OnDetailsCommand)
+    ON_COMMAND(ID_TOOL_SHORTCUT, &CToolPanelDlg::OnShortcutCommand)
+    ON_COMMAND(ID_LIST_ADD_TOOL, &CToolPanelDlg::OnAddToolCommand)
 END_MESSAGE_MAP()
 
 CToolPanelDlg::CToolPanelDlg()
@@ -63,24 +80,55 @@ BOOL CToolPanelDlg::CreatePanel(CWnd* parent)
 BOOL CToolPanelDlg::DestroyWindow()
 {
     // Workers post to the panel and send it progress; they end before the
-    // window does, and the wait serves what they send meanwhile.
-    m_workers.Stop([] { });
+    // window does, and the waits serve what they send meanwhile. The tool
+    // work stops first: a load worker may be inside one of its installs.
+    m_workers.Stop([this] {
+        if (m_work != nullptr)
+            m_work->Stop();
+    });
     if (m_grid.GetSafeHwnd() != nullptr)
         m_grid.DestroyWindow();
     return CDialog::DestroyWindow();
 }
 
-toolpanel::ToolCatalogue& CToolPanelDlg::Catalogue() const
+toolpanel::ToolCatalogue& CToolPanelDlg::Catalogue()
 {
     return Brannock().Catalogue();
+}
+
+void CToolPanelDlg::NotifyDialogOpened(HWND dialog)
+{
+    Brannock().PostToHost(::NotifyDialogOpened, static_cast<LPARAM>(HandleValue(dialog)));
+}
+
+int CToolPanelDlg::PromptCaptionHeight() const
+{
+    return g_iPromptDlgTitleHeight;
+}
+
+CString CToolPanelDlg::ToolsSiteHost() const
+{
+    return SettingFromEnvironment("TRAVIK_TOOLS_SITE_HOST", kBuiltInToolsSiteHost);
 }
 
 BOOL CToolPanelDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    toolpanel::ToolWorkSetup setup;
+    setup.catalogue = &Catalogue();
+    setup.panel = m_hWnd;
+    setup.progressMessage = WM_TOOL_DOWNLOAD_PROGRESS;
+    setup.itemStateMessage = WM_TOOL_ITEM_STATE;
+    setup.itemPausedMessage = WM_TOOL_ITEM_PAUSED;
+    setup.notifyHost = [](WPARAM code, LPARAM value) { Brannock().PostToHost(code, value); };
+    setup.userFileName = [] { return Brannock().UserFileName(); };
+    setup.addresses = CBrannockApp::ServiceAddresses();
+    setup.promptCaptionHeight = g_iPromptDlgTitleHeight;
+    m_work = std::make_unique<toolpanel::ToolWork>(std::move(setup));
     CNewMenu::SetMenuDrawMode(8);
     ReadAutoLogin();
     ApplySkinColors(FALSE);
+    m_work->StartToolUseUpload();
     SetTimer(UpgradeListTimer, UpgradeListDelayMs);
     return TRUE;
 }
@@ -175,13 +223,28 @@ void CToolPanelDlg::OnTimer(UINT_PTR id)
     if (id == UpgradeListTimer) {
         KillTimer(UpgradeListTimer);
         CString text;
-        Catalogue().BuildUpgradeListText(text);
+        m_work->SetPendingUpgradeCount(Catalogue().BuildUpgradeListText(text));
         // The text always begins with the count, so the host hears of it
         // also when nothing is pending.
         if (!text.IsEmpty())
             Brannock().SendToHost(NotifyUpgradeList, reinterpret_cast<LPARAM>(text.GetString()));
     }
     Default();
+}
+
+LRESULT CToolPanelDlg::OnDeleteSelected(WPARAM, LPARAM)
+{
+    // The worker works on a copy: the dialog may fill the list again.
+    std::vector<int32_t> ids = toolpanel::DeleteList().Copy();
+    m_workers.Start([this, ids = std::move(ids)]() mutable { DeleteSelected(std::move(ids)); });
+    return 0;
+}
+
+LRESULT CToolPanelDlg::OnUpgradeSelected(WPARAM, LPARAM)
+{
+    for (int32_t id : toolpanel::UpgradeList().Copy())
+        m_work->StartInstall(id, toolpanel::InstallMode::Panel);
+    return 0;
 }
 
 LRESULT CToolPanelDlg::OnDownloadProgress(WPARAM wParam, LPARAM lParam)
@@ -202,7 +265,9 @@ LRESULT CToolPanelDlg::OnRemoveItem(WPARAM wParam, LPARAM)
 
 LRESULT CToolPanelDlg::OnHintLink(WPARAM wParam, LPARAM)
 {
-    if (wParam == 2)
+    if (wParam == 1)
+        AddLocalToolByDialog();
+    else if (wParam == 2)
         Brannock().PostToHost(NotifyOpenServerTools, 0);
     return 0;
 }
@@ -249,7 +314,12 @@ LRESULT CToolPanelDlg::OnGridNotify(WPARAM wParam, LPARAM lParam)
     m_currentItem = static_cast<int>(LOWORD(lParam));
     const int zone = static_cast<int>(HIWORD(lParam));
     m_currentToolId = m_grid.GetItemId(m_currentItem);
-    if (wParam == GridNotifyReordered) {
+    if (wParam == GridNotifyRightClick) {
+        if (zone == GridZoneItem)
+            ShowItemMenu(m_currentToolId);
+        else if (zone == GridZoneNone)
+            ShowListMenu();
+    } else if (wParam == GridNotifyReordered) {
         SaveOrder();
     } else if (wParam == GridNotifyClick) {
         m_grid.SetItemMarks(0, m_currentItem, 0, 1, TRUE);
@@ -258,8 +328,18 @@ LRESULT CToolPanelDlg::OnGridNotify(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-LRESULT CToolPanelDlg::OnAddLocalPath(WPARAM, LPARAM)
+LRESULT CToolPanelDlg::OnAddLocalPath(WPARAM wParam, LPARAM)
 {
+    const auto* text = reinterpret_cast<const char*>(wParam);
+    if (text == nullptr)
+        return 0;
+    const CString path(text);
+    const CString name = path.Mid(path.ReverseFind('\\') + 1);
+    const int32_t id = m_work->AddLocalToolFromPath(name, path);
+    if (id == 0)
+        return 0;
+    AddGridItem(id);
+    Catalogue().SetToolGroupAndPosition(id, m_group, m_grid.GetItemCount() - 1);
     return 0;
 }
 

@@ -3,25 +3,29 @@
 // The tool panel: a borderless child dialog inside the host's main window
 // that holds the icon grid of the user's tools and the empty-list hint. It
 // turns what the user does in the grid into actions on tools, shows the
-// progress and states that workers report, and tells the host when the
-// list changed.
+// progress and states that workers report, tells the host when the list
+// changed, and runs the start-up actions after the first load.
 //
 // On the host's user-interface thread. Workers reach it only by messages
-// to its window (see PanelMessages.h); `DestroyWindow` stops and waits for
-// every worker first, so none outlives the panel.
+// to its window (toolpanel/PanelMessages.h) and through the members that
+// say they are thread-safe; `DestroyWindow` stops and waits for every
+// worker first (the panel's own and the tool work's), so none outlives the
+// panel.
 
 #include "platform/framework/dialogs/CDialog.h"
+#include "toolpanel/dialogs/PanelDialogOwner.h"
 #include "toolpanel/grid/ToolGridCtrl.h"
+#include "toolpanel/install/ToolWork.h"
 #include "toolpanel/install/ToolWorkers.h"
+#include "toolpanel/panel/PanelStrings.h"
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
-namespace toolpanel {
-class ToolCatalogue;
-}
+class CNewMenu;
 
-class CToolPanelDlg : public CDialog {
+class CToolPanelDlg : public CDialog, public toolpanel::PanelDialogOwner {
 public:
     static constexpr UINT TemplateId = 12000;
     static constexpr UINT HintTemplateId = 12044;
@@ -42,8 +46,8 @@ public:
     // is drawn again.
     void ApplySkinColors(BOOL repaint);
 
-    // Starts the start-up load: the list, then the command line's start-up
-    // actions. FALSE when no worker could start.
+    // Starts the start-up load: the list, then the start-up actions. FALSE
+    // when no worker could start.
     BOOL StartLoadAll();
     // Empties the catalogue and the grid and loads the list again.
     BOOL StartReload();
@@ -58,8 +62,12 @@ public:
     // Tells the host the catalogue's tools ("id:GameId|..."); any thread.
     void SendListToHost();
 
-    CToolGridCtrl& Grid() { return m_grid; }
-    CWnd* Hint() { return m_hint.get(); }
+    // toolpanel::PanelDialogOwner.
+    toolpanel::ToolCatalogue& Catalogue() override;
+    HWND PanelWindow() const override { return m_hWnd; }
+    void NotifyDialogOpened(HWND dialog) override;
+    int PromptCaptionHeight() const override;
+    CString ToolsSiteHost() const override;
 
 protected:
     BOOL OnInitDialog() override;
@@ -69,6 +77,8 @@ protected:
 
     void OnSize(UINT kind, int width, int height);
     void OnTimer(UINT_PTR id);
+    LRESULT OnDeleteSelected(WPARAM wParam, LPARAM lParam);
+    LRESULT OnUpgradeSelected(WPARAM wParam, LPARAM lParam);
     LRESULT OnDownloadProgress(WPARAM wParam, LPARAM lParam);
     LRESULT OnRemoveItem(WPARAM wParam, LPARAM lParam);
     LRESULT OnHintLink(WPARAM wParam, LPARAM lParam);
@@ -80,11 +90,17 @@ protected:
     LRESULT OnRenameItem(WPARAM wParam, LPARAM lParam);
     LRESULT OnShowHint(WPARAM wParam, LPARAM lParam);
     LRESULT OnListTextSeen(WPARAM wParam, LPARAM lParam);
+    void OnRenameCommand();
+    void OnDeleteCommand();
+    void OnDeletePackageCommand();
+    void OnUninstallCommand();
+    void OnDetailsCommand();
+    void OnShortcutCommand();
+    void OnAddToolCommand();
 
     DECLARE_MESSAGE_MAP()
 
 private:
-    toolpanel::ToolCatalogue& Catalogue() const;
     void ReadAutoLogin();
     void CreateGrid();
     void CenterHint();
@@ -94,10 +110,24 @@ private:
     void AddItemAtFront(int toolId);
     void SaveOrder();
 
+    // What a click on an item does.
     void OpenItem(int toolId, int zone);
+    void PromptForUpgrade(int toolId, int upgradeKind);
+
+    // The context menus and what they need.
+    void ShowItemMenu(int toolId);
+    void ShowListMenu();
+    void TrackMenu(CNewMenu& menu);
+    void AddLocalToolByDialog();
+    // The pressed button of a skinned box owned by the panel; 0 when none
+    // could be shown.
+    int ShowBox(PanelString text, int width, int height);
 
     // The worker bodies.
     void LoadAll(LPARAM loadNumber);
+    void RunShortcutStart();
+    void RunHiddenStart();
+    void DeleteSelected(std::vector<int32_t> ids);
 
     CToolGridCtrl m_grid;
     // The grid index and tool id of the last grid notification; menu
@@ -110,5 +140,7 @@ private:
     // Items a load posts carry its number; those of a load that a newer
     // one replaced are dropped.
     std::atomic<LPARAM> m_loadNumber { 0 };
+    // Made with the window, which the tool work reports to.
+    std::unique_ptr<toolpanel::ToolWork> m_work;
     toolpanel::ToolWorkers m_workers;
 };

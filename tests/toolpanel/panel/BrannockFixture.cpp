@@ -2,11 +2,13 @@
 
 #include "platform/files/Registry.h"
 #include "platform/gfx/Gdi.h"
+#include "platform/kernel/CommandLine.h"
 #include "platform/kernel/Module.h"
 #include "platform/window/automation/Automation.h"
 #include "platform/window/core/Window.h"
 #include "platform/window/core/WindowPlacement.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +46,8 @@ void BrannockFixture::SetUp()
     for (const char* file : { BRANNOCK_PATH, RUVIVODUVI_PATH, GLIMMICK_PATH })
         fs::copy_file(file, m_module.Native(fs::path(file).filename().string()));
     ::setenv("TRAVIK_REGISTRY_DIR", m_registry.Native("registry").c_str(), 1);
+    ::setenv("TRAVIK_KERNEL_OBJECTS", m_registry.Native("objects").c_str(), 1);
+    ::setenv("GLIMMICK_LOG", m_registry.Native("glimmick.log").c_str(), 1);
     // The layout the host's frame leaves for the panel.
     ::setenv("RUVIVODUVI_g_iCorvaleBorderWidth", "5", 1);
     ::setenv("RUVIVODUVI_g_iCorvaleTopHeight", "30", 1);
@@ -63,7 +67,9 @@ void BrannockFixture::TearDown()
     Unload();
     DestroyWindow(m_host);
     platform::window::automation::PumpUntilIdle();
-    ::unsetenv("TRAVIK_REGISTRY_DIR");
+    for (const char* variable : { "TRAVIK_REGISTRY_DIR", "TRAVIK_KERNEL_OBJECTS", "GLIMMICK_LOG" })
+        ::unsetenv(variable);
+    platform::SetCommandLineForTesting(nullptr);
 }
 
 bool BrannockFixture::Load()
@@ -103,6 +109,24 @@ void BrannockFixture::WriteRegistryValue(HKEY root, const std::string& keyPath, 
     RegSetValueEx(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
         static_cast<DWORD>(value.size() + 1));
     RegCloseKey(key);
+}
+
+void BrannockFixture::PlaceToolProbe(const std::string& relative) const
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(fs::path(m_module.Native(relative)).parent_path());
+    fs::copy_file(TOOL_PROBE, m_module.Native(relative), fs::copy_options::overwrite_existing);
+}
+
+int BrannockFixture::ProbeRuns(const std::string& folder) const
+{
+    const std::string log = m_module.ReadBytes(folder + "/runs.log");
+    return static_cast<int>(std::count(log.begin(), log.end(), '\n'));
+}
+
+void BrannockFixture::ReleaseProbe(const std::string& folder) const
+{
+    m_module.WriteBytes(folder + "/release", "");
 }
 
 bool BrannockFixture::PumpUntil(const std::function<bool()>& done) const

@@ -52,6 +52,13 @@ protected:
     void WriteUserList(const std::string& userFileName, const std::string& utf8Collection) const;
     // Writes a string value of the registry store.
     void WriteRegistryValue(HKEY root, const std::string& keyPath, const std::string& name, const std::string& value) const;
+    // The tools' test program (it notes each start in "runs.log" beside
+    // itself and runs until a file "release" appears there) as the module
+    // folder's `relative` program.
+    void PlaceToolProbe(const std::string& relative) const;
+    // The starts noted beside the probe at `folder` (relative).
+    int ProbeRuns(const std::string& folder) const;
+    void ReleaseProbe(const std::string& folder) const;
     // Pumps until `done` or ten seconds passed.
     bool PumpUntil(const std::function<bool()>& done) const;
     // The notices of one code, in arrival order.
@@ -60,6 +67,8 @@ protected:
     HWND Grid(HWND panel) const;
 
     toolpanel::testing::ModuleFolderFixture m_module;
+    // The registry store, the named kernel objects and what Glimmick was
+    // asked ("glimmick.log").
     TempFolder m_registry;
     HMODULE m_library = nullptr;
     HWND m_host = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/files/Registry.h"
 #include "platform/window/automation/Automation.h"
+#include "platform/window/menus/Menu.h"
 #include "platform/window/core/Window.h"
 #include "platform/window/core/WindowPlacement.h"
 #include "toolpanel/grid/GridLayout.h"
@@ -120,7 +121,7 @@ protected:
             "30.png");
         m_module.WriteBytes("tools/30/helper.exe", "#!/bin/sh\n");
         m_module.WriteEntry(41, "ToolName=地图\r\nZoneName=攻略\r\nGameId=541\r\nNormalPicture=41.png\r\nFlag=8\r\n"
-                                "FileName=HKEY_CURRENT_USER\\Software\\MapTool&Path|map.exe\r\n",
+                                "FileName=HKEY_CURRENT_USER\\Software\\MapTool&Path|map.exe\r\nDeCompressionPath=packages\\41\\setup.exe\r\n",
             "41.png");
         // Real icons, for the picture.
         for (const char* icon : { "12/12.png:tool_03.png", "30/30.png:tool_07.png", "41/41.png:tool_11.png" }) {
@@ -132,6 +133,37 @@ protected:
         const std::string installFolder = m_module.Folder().GetString() + std::string("outside\\map\\");
         m_module.WriteBytes("outside/map/map.exe", "#!/bin/sh\n");
         WriteRegistryValue(HKEY_CURRENT_USER, "Software\\MapTool", "Path", installFolder);
+    }
+
+    // Loads the list and waits until the host heard of it.
+    HWND ShowLoaded()
+    {
+        HWND panel = ShowPanel();
+        LoadAll();
+        EXPECT_TRUE(PumpUntil([&] { return !NoticesOf(NotifyUserTools).empty(); }));
+        automation::PumpUntilIdle();
+        return panel;
+    }
+    // The centre of item `index`'s box (of `count` items) on the screen.
+    POINT ItemPoint(HWND panel, int index, int count) const
+    {
+        HWND grid = Grid(panel);
+        const CRect cell = CellOf(grid, index, count);
+        return OnScreen(grid, cell.left + 33, cell.top + 33);
+    }
+    // What the menu that a right click at `point` opens shows; it is then
+    // closed with no choice.
+    std::vector<platform::window::MenuItemInfo> MenuAt(POINT point) const
+    {
+        std::vector<platform::window::MenuItemInfo> items;
+        auto previous = platform::window::SetMenuWatcher([&items](HWND menu) {
+            items = platform::window::OpenMenuItems(menu);
+            platform::window::DismissMenu(menu);
+        });
+        automation::Click(point, automation::Button::Right);
+        automation::PumpUntilIdle();
+        platform::window::SetMenuWatcher(previous);
+        return items;
     }
 
     int State(int toolId) const { return Export<brannock::GetToolStateForWendlowProc>("GetToolStateForWendlow")(toolId); }
@@ -249,4 +281,84 @@ TEST_F(BrannockLibrary, AnnouncesTheUpgradeListOnceAfterThreeMinutes)
     EXPECT_TRUE(IsWindow(panel));
     Unload();
     platform::SetClockForTesting(nullptr);
+}
+
+TEST_F(BrannockLibrary, AClickOnAnInstalledToolRunsItUntilItEnds)
+{
+    WriteCatalogue();
+    PlaceToolProbe("tools/30/helper.exe");
+    WriteUserList("user.ini", "助手|30:0");
+    HWND panel = ShowLoaded();
+    automation::Click(ItemPoint(panel, 0, 1));
+    ASSERT_TRUE(PumpUntil([&] { return State(30) == 5 && ProbeRuns("tools/30") == 1; }));
+    ReleaseProbe("tools/30");
+    ASSERT_TRUE(PumpUntil([&] { return State(30) == 4; }));
+}
+
+TEST_F(BrannockLibrary, ItemMenusOfferWhatTheToolAllows)
+{
+    WriteCatalogue();
+    m_module.WriteBytes("local/notes.exe", "#!/bin/sh\n");
+    WriteUserList("user.ini", platform::GbkToUtf8(m_module.Folder().GetString()) + "local\\notes.exe|*笔记:0|地图|41:1");
+    HWND panel = ShowLoaded();
+    struct Item {
+        std::string utf8;
+        UINT_PTR id;
+        bool greyed;
+    };
+    const auto itemsOf = [](const std::vector<platform::window::MenuItemInfo>& shown) {
+        std::vector<Item> items;
+        for (const auto& item : shown)
+            items.push_back({ platform::GbkToUtf8(item.text), item.id, item.greyed });
+        return items;
+    };
+    const auto expect = [](const std::vector<Item>& shown, const std::vector<Item>& expected) {
+        ASSERT_EQ(shown.size(), expected.size());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i].utf8, expected[i].utf8) << i;
+            EXPECT_EQ(shown[i].id, expected[i].id) << i;
+            EXPECT_EQ(shown[i].greyed, expected[i].greyed) << i;
+        }
+    };
+    {
+        SCOPED_TRACE("a local program");
+        expect(itemsOf(MenuAt(ItemPoint(panel, 0, 2))),
+            { { "重命名", 32771, false }, { "删除工具", 32772, false }, { "批量删除", 32773, false } });
+    }
+    {
+        SCOPED_TRACE("an archive tool whose program is there and whose unpacker is not");
+        expect(itemsOf(MenuAt(ItemPoint(panel, 1, 2))),
+            { { "卸载工具", 32775, false }, { "删除安装包", 0, true }, { "删除工具", 32772, false }, { "批量删除", 32773, false },
+                { "详细介绍", 32776, false }, { "分享给好友", 32777, false }, { "创建桌面快捷方式", 32778, false } });
+    }
+    {
+        SCOPED_TRACE("the list");
+        HWND grid = Grid(panel);
+        RECT client {};
+        GetClientRect(grid, &client);
+        expect(itemsOf(MenuAt(OnScreen(grid, client.right - 20, client.bottom - 20))),
+            { { "添加工具", 32779, false }, { "批量删除", 32780, false } });
+    }
+}
+
+TEST_F(BrannockLibrary, ARunningToolIsNotDeleted)
+{
+    WriteCatalogue();
+    PlaceToolProbe("tools/30/helper.exe");
+    WriteUserList("user.ini", "助手|30:0");
+    HWND panel = ShowLoaded();
+    const POINT item = ItemPoint(panel, 0, 1);
+    automation::Click(item);
+    ASSERT_TRUE(PumpUntil([&] { return State(30) == 5; }));
+    auto previous = platform::window::SetMenuWatcher([](HWND menu) { platform::window::PickMenuItem(menu, 32772); });
+    automation::Click(item, automation::Button::Right);
+    automation::PumpUntilIdle();
+    platform::window::SetMenuWatcher(previous);
+    const std::string asked = platform::GbkToUtf8(m_registry.ReadFile("glimmick.log"));
+    EXPECT_NE(asked.find("工具删除提示|是否确定要删除该工具？|确定|取消|250|135"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("提示|该工具正在运行，无法删除！|确定|280|135"), std::string::npos) << asked;
+    EXPECT_EQ(State(30), 5);
+    EXPECT_TRUE(m_module.Exists("traviktools/nimbetskin/30/Tamlor.txt"));
+    ReleaseProbe("tools/30");
+    ASSERT_TRUE(PumpUntil([&] { return State(30) == 4; }));
 }
