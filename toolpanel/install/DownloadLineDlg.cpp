@@ -1,11 +1,10 @@
 #include "toolpanel/install/DownloadLineDlg.h"
 
-#include "platform/base/CodePage.h"
 #include "platform/files/ProfileApi.h"
 #include "platform/framework/dialogs/DataExchange.h"
-#include "platform/framework/gdi/CDC.h"
-#include "platform/gfx/Gdi.h"
 #include "toolpanel/ToolCatalogue.h"
+#include "toolpanel/dialogs/PromptDialogSkin.h"
+#include "toolpanel/dialogs/TransparentControls.h"
 
 #include <utility>
 
@@ -16,30 +15,7 @@ constexpr int IDC_REMEMBER = 12018;
 constexpr int IDC_CLOSE = 12008;
 constexpr UINT IDS_TITLE = 21;
 
-// The built-in images.
-constexpr UINT IDB_BACKGROUND = 12007;
-constexpr UINT IDB_TITLE_ICON = 12008;
-constexpr UINT IDB_BUTTON_STRIP = 12009;
-constexpr UINT IDB_CLOSE_NORMAL = 12010;
-constexpr UINT IDB_CLOSE_HOVER = 12011;
-constexpr UINT IDB_CLOSE_PRESSED = 12012;
-constexpr UINT IDB_CLOSE_DISABLED = 12013;
-
 constexpr const char* kSection = "RoutineSet";
-
-CString Text(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
-
-SIZE SizeOf(CWnd& window)
-{
-    RECT rect {};
-    window.GetWindowRect(&rect);
-    return SIZE { rect.right - rect.left, rect.bottom - rect.top };
-}
 
 } // namespace
 
@@ -56,9 +32,7 @@ CDownloadLineDlg::CDownloadLineDlg(toolpanel::ToolCatalogue& catalogue, int capt
     , m_catalogue(catalogue)
     , m_opened(std::move(opened))
 {
-    AddText(Text(IDS_TITLE), GBK("宋体"), 0xFFFFFFFF, 28, 8, 10, TRUE);
-    SetCaptionHeight(captionHeight);
-    SetRoundCorners(7, 7, 5, 5);
+    toolpanel::SetUpPromptDialog(*this, IDS_TITLE, captionHeight);
 }
 
 void CDownloadLineDlg::DoDataExchange(CDataExchange* exchange)
@@ -105,50 +79,24 @@ void CDownloadLineDlg::ReadChoice()
 
 void CDownloadLineDlg::ApplySkin()
 {
-    const int skin = static_cast<int>(GetPrivateProfileInt("SkinSet", "SkinIndex", 0, SettingsFile()));
-    const CString png("PNG");
-    AddPieceFromResource(IDB_BACKGROUND, png, m_nCaptionHeight, TRUE, RECT { 0, 0, 0, 0 }, 0);
-    AddImage(IDB_TITLE_ICON, png, 3, 0, 0);
-    m_closeButton.SetImagesFromResources(IDB_CLOSE_NORMAL, IDB_CLOSE_HOVER, IDB_CLOSE_PRESSED, IDB_CLOSE_DISABLED, png, TRUE,
-        FALSE);
-    for (CSkinButtonEx* button : { &m_okButton, &m_cancelButton })
-        button->SetImageFromResource(IDB_BUTTON_STRIP, png, 4, TRUE, FALSE, FALSE, 0, -1);
-    if (skin == 0)
-        return;
-    CString folder;
-    folder.Format("%straviktools\\Skin\\Skin%d\\", m_catalogue.ModuleFolder().GetString(), skin);
-    AddPieceFromFile(folder + "General\\PopupBoxBk.png", m_nCaptionHeight, TRUE, RECT { 0, 0, 0, 0 }, 0);
-    m_closeButton.SetNormalImageFromFile(folder + "General\\Close_Normal.png", TRUE, FALSE);
-    for (CSkinButtonEx* button : { &m_okButton, &m_cancelButton })
-        button->SetImageFromFile(folder + "General\\BoxBtn_S.png", 4, TRUE, FALSE, FALSE, 0, -1);
+    toolpanel::PromptSkin skin;
+    skin.captionHeight = m_nCaptionHeight;
+    skin.moduleFolder = m_catalogue.ModuleFolder();
+    toolpanel::ApplyPromptSkin(*this, skin, m_closeButton, { &m_okButton, &m_cancelButton });
 }
 
 void CDownloadLineDlg::LayoutButtons()
 {
-    RECT client {};
-    GetClientRect(&client);
     for (CSkinButtonEx* button : { &m_okButton, &m_cancelButton }) {
-        const SIZE size = SizeOf(*button);
         CString caption;
         button->GetWindowText(caption);
-        SkinTextElement text;
-        text.text = caption;
-        text.fontFace = GBK("宋体");
-        text.size = 10;
-        text.colour = 0xFF000000;
-        text.width = static_cast<float>(size.cx);
-        text.height = static_cast<float>(size.cy);
-        text.alignment = SkinAlignMiddle | SkinAlignCenter;
-        button->SetStateTexts(text, text, text, text);
+        toolpanel::SetPromptButtonCaption(*button, caption);
         button->SetWindowText("");
     }
-    const SIZE button = SizeOf(m_okButton);
-    const int y = client.bottom - button.cy - 5;
+    const int y = toolpanel::WindowSize(*this).cy - toolpanel::WindowSize(m_okButton).cy - 5;
     m_okButton.SetWindowPos(nullptr, 45, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     m_cancelButton.SetWindowPos(nullptr, 140, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    const SIZE close = SizeOf(m_closeButton);
-    m_closeButton.SetWindowPos(nullptr, client.right - close.cx - 1, 1, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    m_closeButton.SetWindowText("");
+    toolpanel::PlaceCloseButton(*this, m_closeButton);
 }
 
 void CDownloadLineDlg::DrawOverlay(CDC* dc)
@@ -161,11 +109,7 @@ void CDownloadLineDlg::DrawOverlay(CDC* dc)
 
 HBRUSH CDownloadLineDlg::OnCtlColorTransparent(CDC* dc, CWnd* window, UINT ctlColor)
 {
-    if (ctlColor == CTLCOLOR_BTN || ctlColor == CTLCOLOR_STATIC) {
-        dc->SetBkMode(TRANSPARENT);
-        return reinterpret_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-    }
-    return CSkinDialog::OnCtlColor(dc, window, ctlColor);
+    return toolpanel::TransparentCtlColor(dc, ctlColor, CSkinDialog::OnCtlColor(dc, window, ctlColor));
 }
 
 void CDownloadLineDlg::OnRememberClicked()

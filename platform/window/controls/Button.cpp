@@ -100,9 +100,13 @@ void Paint(HWND button)
             SelectObject(dc, font);
         SetBkMode(dc, TRANSPARENT);
         RECT label = client;
+        const RECT mark { client.left, client.top, client.left + kCheckBoxSize, client.bottom };
         if (TypeOf(button) == BS_CHECKBOX || TypeOf(button) == BS_AUTOCHECKBOX) {
             // The box at the left, the text after it.
-            DrawCheckBox(dc, { client.left, client.top, client.left + kCheckBoxSize, client.bottom }, state.check == BST_CHECKED);
+            DrawCheckBox(dc, mark, state.check == BST_CHECKED);
+            label.left += kCheckBoxSize + 3;
+        } else if (TypeOf(button) == BS_RADIOBUTTON || TypeOf(button) == BS_AUTORADIOBUTTON) {
+            DrawRadioButton(dc, mark, state.check == BST_CHECKED);
             label.left += kCheckBoxSize + 3;
         }
         DrawText(dc, text, -1, &label, DT_SINGLELINE | DT_VCENTER | (TypeOf(button) <= BS_DEFPUSHBUTTON ? DT_CENTER : DT_LEFT));

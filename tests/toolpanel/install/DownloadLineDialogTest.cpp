@@ -91,6 +91,17 @@ protected:
 
     static bool Checked(HWND dialog, int id) { return SendMessage(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
+    // The pixel in the middle of a radio button's circle, as the dialog
+    // shows it.
+    static std::uint32_t RadioDot(HWND dialog, int id)
+    {
+        RECT control {};
+        GetWindowRect(GetDlgItem(dialog, id), &control);
+        POINT origin {};
+        ClientToScreen(dialog, &origin);
+        return automation::PixelAt(dialog, { control.left - origin.x + 6, (control.top + control.bottom) / 2 - origin.y });
+    }
+
     ToolWorkFixture box;
 };
 
@@ -101,6 +112,9 @@ TEST_F(DownloadLineDialog, OkWithTheLineAndTheRememberBoxStoresBothAndTheNextDow
         EXPECT_TRUE(Checked(dialog, kFirstLine + 1));
         EXPECT_TRUE(Checked(dialog, kRemember));
         Click(dialog, kFirstLine + 2);
+        // The user sees which line is chosen.
+        box.PumpUntil([&] { return RadioDot(dialog, kFirstLine + 2) == 0xFF000000; });
+        EXPECT_EQ(RadioDot(dialog, kFirstLine + 1), 0xFFFFFFFFu);
         Click(dialog, IDOK);
     });
 
@@ -189,6 +203,16 @@ TEST_F(DownloadLineDialog, LooksAsTheBoxDrawsIt)
 {
     WriteRoutine("DownloadSelectPrompt=1\r\nDownloadLineIndex=0\r\n");
     Ask(0, [&](HWND dialog) {
+        // Shown once its worker has laid it out and painted it.
+        box.PumpUntil([&] {
+            RECT ok {};
+            GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
+            POINT origin {};
+            ClientToScreen(dialog, &origin);
+            const LONG y = (ok.top + ok.bottom) / 2 - origin.y;
+            return RadioDot(dialog, kFirstLine) == 0xFF000000
+                && automation::PixelAt(dialog, { ok.left - origin.x + 3, y }) != automation::PixelAt(dialog, { 10, y });
+        });
         RECT window {};
         GetWindowRect(dialog, &window);
         // 167 x 77 dialog units of 1.5 pixels.

@@ -66,4 +66,28 @@ void DrawCheckBox(HDC dc, const RECT& cell, bool checked)
         FillColour(dc, { x + 5 + step, y + 7 - step, x + 7 + step, y + 9 - step }, RGB(0, 0, 0));
 }
 
+void DrawRadioButton(HDC dc, const RECT& cell, bool checked)
+{
+    const int x = cell.left + (cell.right - cell.left - kCheckBoxSize) / 2;
+    const int y = cell.top + (cell.bottom - cell.top - kCheckBoxSize) / 2;
+    // Pixel centres against the circle's centre, in half pixels.
+    for (int row = 0; row < kCheckBoxSize; ++row) {
+        for (int column = 0; column < kCheckBoxSize; ++column) {
+            const int dx = 2 * column + 1 - kCheckBoxSize;
+            const int dy = 2 * row + 1 - kCheckBoxSize;
+            const int distance = dx * dx + dy * dy;
+            COLORREF colour = 0;
+            if (distance > 13 * 13)
+                continue;
+            if (distance > 11 * 11)
+                colour = RGB(51, 51, 51);
+            else if (checked && distance <= 5 * 5)
+                colour = RGB(0, 0, 0);
+            else
+                colour = RGB(255, 255, 255);
+            FillColour(dc, { x + column, y + row, x + column + 1, y + row + 1 }, colour);
+        }
+    }
+}
+
 } // namespace platform::window

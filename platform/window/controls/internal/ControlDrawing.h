@@ -22,5 +22,7 @@ void DrawTextAt(HDC dc, std::string_view text, int x, const RECT& rect);
 // A 13-pixel check box centred in `cell`, ticked when `checked`.
 void DrawCheckBox(HDC dc, const RECT& cell, bool checked);
 constexpr int kCheckBoxSize = 13;
+// A radio button's circle of the same size, with its dot when `checked`.
+void DrawRadioButton(HDC dc, const RECT& cell, bool checked);
 
 } // namespace platform::window
