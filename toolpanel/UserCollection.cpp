@@ -136,4 +136,19 @@ int SaveUserCollection(const ToolCatalogue& catalogue, const CString& userFileNa
     return WriteProfileText(kSection, kGamesKey, "", path) ? 1 : 0;
 }
 
+CString ReadUserCollectionText(const CString& moduleFolder, const CString& userFileName)
+{
+    if (!IsValidUserFileName(userFileName))
+        return {};
+    return ReadWholeProfileString(kSection, kToolsKey, UserCollectionPath(moduleFolder, userFileName));
+}
+
+int WriteUserCollectionText(const CString& moduleFolder, const CString& userFileName, const CString& text)
+{
+    if (!IsValidUserFileName(userFileName))
+        return 0;
+    CString path = UserCollectionPath(moduleFolder, userFileName);
+    return EnsureFolderOf(path) && WriteProfileText(kSection, kToolsKey, text, path) ? 1 : 0;
+}
+
 } // namespace toolpanel

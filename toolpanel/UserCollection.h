@@ -46,4 +46,11 @@ int LoadUserCollection(ToolCatalogue& catalogue, const CString& userFileName, To
 // stays as it was).
 int SaveUserCollection(const ToolCatalogue& catalogue, const CString& userFileName);
 
+// The `ToolsCollection` text as the file holds it, however long; empty for a
+// missing file or a refused user file name.
+CString ReadUserCollectionText(const CString& moduleFolder, const CString& userFileName);
+// Replaces the `ToolsCollection` text; 1 when written, 0 when the user file
+// name is refused or the file cannot be written.
+int WriteUserCollectionText(const CString& moduleFolder, const CString& userFileName, const CString& text);
+
 } // namespace toolpanel

@@ -42,8 +42,22 @@ DialogHarness::DialogHarness()
 
 DialogHarness::~DialogHarness()
 {
+    JoinWorkers();
     DestroyWindow(m_panel);
     ClearSeen();
+}
+
+void DialogHarness::ClearList()
+{
+    m_catalogue.ClearCatalogue();
+    ++m_listsCleared;
+}
+
+void DialogHarness::JoinWorkers()
+{
+    for (std::thread& worker : m_workers)
+        worker.join();
+    m_workers.clear();
 }
 
 void DialogHarness::NotifyDialogOpened(HWND dialog)

@@ -9,15 +9,17 @@
 #include "tests/platform/window/TestWindows.h"
 #include "tests/toolpanel/ModuleFolderFixture.h"
 #include "toolpanel/ToolCatalogue.h"
-#include "toolpanel/dialogs/PanelDialogOwner.h"
+#include "toolpanel/dialogs/CollectionSyncOwner.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace testsupport {
 
-class DialogHarness : public toolpanel::PanelDialogOwner {
+class DialogHarness : public toolpanel::CollectionSyncOwner {
 public:
     // As Ruvivoduvi gives it, fitting the built-in prompt background.
     static constexpr int kCaptionHeight = 31;
@@ -30,6 +32,20 @@ public:
     void NotifyDialogOpened(HWND dialog) override;
     int PromptCaptionHeight() const override { return kCaptionHeight; }
     CString ToolsSiteHost() const override { return "127.0.0.1:8080"; }
+
+    toolpanel::UserListAccount Account() const override { return m_account; }
+    toolpanel::UserListService Service() const override { return m_service; }
+    // Empties the catalogue, as the panel empties its grid too.
+    void ClearList() override;
+    void SendListToHost() override { ++m_listsSent; }
+    // Joined when the harness goes.
+    void StartWorker(std::function<void()> work) override { m_workers.emplace_back(std::move(work)); }
+
+    void SetAccount(toolpanel::UserListAccount account) { m_account = std::move(account); }
+    void SetService(toolpanel::UserListService service) { m_service = std::move(service); }
+    int ListsSent() const { return m_listsSent; }
+    int ListsCleared() const { return m_listsCleared; }
+    void JoinWorkers();
 
     const toolpanel::testing::ModuleFolderFixture& Module() const { return m_module; }
     // A catalogue tool of the group with the GBK form of a UTF-8 name.
@@ -60,6 +76,11 @@ private:
     HWND m_panel = nullptr;
     HWND m_opened = nullptr;
     std::function<void(HWND)> m_script;
+    toolpanel::UserListAccount m_account;
+    toolpanel::UserListService m_service;
+    std::atomic<int> m_listsSent { 0 };
+    int m_listsCleared = 0;
+    std::vector<std::thread> m_workers;
 };
 
 } // namespace testsupport
