@@ -5,14 +5,26 @@
 // host to exit, as the updater would, and waits for it.
 //
 //   DemoTour --box <module folder> --pictures <folder> --host <process id>
+//            --local-program <program the user adds from the disk>
+//
+// The tour installs the catalogue's slow tool (the download line dialog
+// first, then its progress, a stop and the resumed download), runs it and
+// closes its window, removes it through its menu and adds a program from
+// the disk through the list menu's file dialog.
 //
 // The named objects are the environment's (TRAVIK_KERNEL_OBJECTS), as for
 // the box's own programs. Exit code 0 when every step was seen through.
 
+#include "platform/files/PathMapping.h"
+#include "platform/files/ProfileApi.h"
+#include "platform/framework/core/CRect.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/KernelObject.h"
 #include "platform/window/automation/RemoteAutomation.h"
+#include "platform/window/core/WindowMessages.h"
+#include "platform/window/dialogs/Dialog.h"
 #include "tests/support/process/Waiting.h"
+#include "toolpanel/grid/GridLayout.h"
 #include "updater/HostProcess.h"
 
 #include <algorithm>
@@ -40,6 +52,7 @@ struct Options {
     fs::path box;
     fs::path pictures;
     pid_t host = 0;
+    fs::path localProgram;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options)
@@ -52,11 +65,31 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.pictures = argv[i + 1];
         else if (name == "--host")
             options.host = static_cast<pid_t>(std::atoi(argv[i + 1]));
+        else if (name == "--local-program")
+            options.localProgram = argv[i + 1];
         else
             return false;
     }
-    return argc % 2 == 1 && !options.box.empty() && !options.pictures.empty() && options.host > 0;
+    return argc % 2 == 1 && !options.box.empty() && !options.pictures.empty() && options.host > 0
+        && !options.localProgram.empty();
 }
+
+// The demo catalogue's tools as the box lists them, and the one whose
+// package is served slowly enough to watch.
+constexpr int kFirstListedTool = 11;
+constexpr int kListedTools = 10;
+constexpr int kSlowTool = 14;
+constexpr std::uintmax_t kWatchedBytes = 2 * 1024 * 1024;
+// The tool panel's grid, its cells and the icon in each.
+constexpr int kGridId = 10000;
+constexpr int kCellWidth = 66;
+constexpr int kCellHeight = 82;
+constexpr int kIconMiddle = 3 + 30;
+// The download line dialog's first line, the tool program's close button
+// and the class of popup menus.
+constexpr int kFirstLineRadio = 12015;
+constexpr int kToolCloseButton = 1;
+constexpr char kMenuClass[] = "#32768";
 
 class Tour {
 public:
@@ -70,7 +103,7 @@ public:
         Step("box", "the host's window with its panels and the box's tools page",
             [&] { return HostShown() && PageShows("游戏工具推荐") && Settled(); });
         if (fs::exists(m_options.box / "Brannock.dll"))
-            Step("list", "the user's tools, loaded", [&] { return LogHas("brannock 2 ", true); });
+            ToolPanelSteps();
         else
             std::cout << "tour: no Brannock.dll in the box; the tool panel's steps are left out\n";
         Step("exit", "the host asked to exit", [&] { return AskHostToExit(); }, false);
@@ -79,6 +112,217 @@ public:
     }
 
 private:
+    void ToolPanelSteps()
+    {
+        const ToolFiles tool = FilesOf(kSlowTool);
+        Step("list", "the user's tools, loaded in the user's order",
+            [&] { return LogHas("brannock 2 ", true) && GridShown() && Settled(); });
+        Step("download-line", "the download line dialog, asked before the first download",
+            [&] { return ClickIcon(IndexOf(kSlowTool)) && LineDialog() && Settled(); });
+        Step("downloading", "the slow tool downloading, with its progress on the icon",
+            [&] { return AnswerLineDialog() && PartialReaches(tool, kWatchedBytes); });
+        Step("stopped", "the download stopped by a click on the icon",
+            [&] { return ClickIcon(IndexOf(kSlowTool)) && PartialRests(tool) && Settled(); });
+        Step("installed", "the download resumed by another click, the installer run: the tool is installed",
+            [&] { return ClickIcon(IndexOf(kSlowTool)) && Installed(tool) && Settled(); });
+        std::optional<WindowFacts> window;
+        m_pictureOf = [&] { return window; };
+        Step("running", "the tool started by a click on its icon: its window",
+            [&] { return ClickIcon(IndexOf(kSlowTool)) && (window = ToolWindow(tool.name)); });
+        m_pictureOf = nullptr;
+        Step("ended", "the tool's window closed: the tool has ended",
+            [&] { return window && CloseTool(*window) && Settled(); });
+        Step("menu", "the tool's menu, on a right click",
+            [&] { return m_session.RightClick(m_options.host, IconCentre(IndexOf(kSlowTool))) && MenuShown() && Settled(); });
+        Step("removed", "删除工具 chosen and confirmed: the tool and its files are gone",
+            [&] { return ChooseFirstMenuItem() && Removed(tool) && Settled(); });
+        Step("local-menu", "the list's menu, on a right click below the tools",
+            [&] { return m_session.RightClick(m_options.host, IconCentre(kListedTools)) && MenuShown() && Settled(); });
+        Step("local-added", "添加工具 chosen and a program picked in the file dialog: it joins the list",
+            [&] { return AddLocalProgram() && Settled(); });
+    }
+
+    struct ToolFiles {
+        std::string name; // GBK
+        fs::path package;
+        fs::path program;
+        fs::path entry;
+    };
+
+    // A catalogue tool's files, from its entry in the box.
+    ToolFiles FilesOf(int id) const
+    {
+        const fs::path entry = m_options.box / "traviktools" / "nimbetskin" / std::to_string(id);
+        const CString file = platform::SystemPath((entry / "Tamlor.txt").string());
+        auto text = [&](const char* key) {
+            char value[1024] = {};
+            GetPrivateProfileString("ToolInfo", key, "", value, sizeof value, file);
+            std::string native(value);
+            std::replace(native.begin(), native.end(), '\\', '/');
+            return native;
+        };
+        return { text("ToolName"), m_options.box / text("DownloadFileDir") / (std::to_string(id) + "_p.dat"),
+            m_options.box / text("FileName"), entry };
+    }
+
+    static int IndexOf(int id) { return id - kFirstListedTool; }
+
+    std::optional<WindowFacts> MainWindow() const
+    {
+        for (const WindowFacts& facts : m_session.TopLevelWindows(m_options.host)) {
+            if (facts.visible && facts.text.rfind("Travik", 0) == 0)
+                return facts;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<WindowFacts> Grid() const
+    {
+        const auto main = MainWindow();
+        return main ? m_session.FindControl(main->window, kGridId) : std::nullopt;
+    }
+
+    bool GridShown()
+    {
+        return WaitUntil([&] { return Grid().has_value(); });
+    }
+
+    // The middle of the icon of the grid's item `index`, on the screen.
+    POINT IconCentre(int index) const
+    {
+        const auto grid = Grid();
+        if (!grid)
+            return {};
+        toolpanel::grid::GridLayout layout;
+        layout.cellWidth = kCellWidth;
+        layout.cellHeight = kCellHeight;
+        layout.clientWidth = grid->rect.right - grid->rect.left;
+        layout.count = index + 1;
+        const CRect cell = layout.RectOf(index);
+        return { grid->rect.left + cell.left + kIconMiddle, grid->rect.top + cell.top + kIconMiddle };
+    }
+
+    bool ClickIcon(int index)
+    {
+        return GridShown() && m_session.Click(m_options.host, IconCentre(index));
+    }
+
+    // The download line dialog: the host's window with the first line's radio.
+    std::optional<WindowFacts> LineDialogWindow() const
+    {
+        for (const WindowFacts& facts : m_session.TopLevelWindows(m_options.host)) {
+            if (facts.visible && m_session.FindControl(facts.window, kFirstLineRadio))
+                return facts;
+        }
+        return std::nullopt;
+    }
+
+    bool LineDialog()
+    {
+        return WaitUntil([&] { return LineDialogWindow().has_value(); });
+    }
+
+    // OK on the download line dialog, with the first line chosen.
+    bool AnswerLineDialog()
+    {
+        const auto dialog = LineDialogWindow();
+        const auto ok = dialog ? m_session.FindControl(dialog->window, IDOK) : std::nullopt;
+        return ok && m_session.ClickControl(ok->window) && WaitUntil([&] { return !LineDialogWindow(); });
+    }
+
+    static std::uintmax_t SizeOf(const fs::path& file)
+    {
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(file, error);
+        return error ? 0 : size;
+    }
+
+    static fs::path Partial(const ToolFiles& tool) { return tool.package.string() + ".down"; }
+
+    bool PartialReaches(const ToolFiles& tool, std::uintmax_t bytes)
+    {
+        return WaitUntil([&] { return SizeOf(Partial(tool)) >= bytes; });
+    }
+
+    // The partial file no longer grows.
+    bool PartialRests(const ToolFiles& tool)
+    {
+        std::uintmax_t last = SizeOf(Partial(tool));
+        return WaitUntil([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            const std::uintmax_t now = SizeOf(Partial(tool));
+            const bool rests = now == last && now > 0;
+            last = now;
+            return rests;
+        });
+    }
+
+    // The program is there and the package is gone: the installer ran. A
+    // download line dialog on the way is answered.
+    bool Installed(const ToolFiles& tool)
+    {
+        return WaitUntil(
+            [&] {
+                if (LineDialogWindow())
+                    AnswerLineDialog();
+                return fs::exists(tool.program) && !fs::exists(tool.package) && !fs::exists(Partial(tool));
+            },
+            std::chrono::seconds(90));
+    }
+
+    // The tool's own window, in its own process.
+    std::optional<WindowFacts> ToolWindow(const std::string& name)
+    {
+        std::optional<WindowFacts> found;
+        WaitUntil([&] {
+            for (const pid_t process : m_session.Processes()) {
+                if (process == m_options.host)
+                    continue;
+                if (const auto window = m_session.FindTopLevel(process, "TravikDemoTool", name); window && window->visible) {
+                    found = window;
+                    m_tool = process;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return found;
+    }
+
+    bool CloseTool(const WindowFacts& window)
+    {
+        const auto close = m_session.FindControl(window.window, kToolCloseButton);
+        return close && m_session.ClickControl(close->window) && WaitUntil([&] { return ProcessEnded(m_tool); });
+    }
+
+    bool MenuShown()
+    {
+        return WaitUntil([&] { return m_session.FindTopLevel(m_options.host, kMenuClass, "").has_value(); });
+    }
+
+    bool ChooseFirstMenuItem()
+    {
+        return m_session.TapKey(m_options.host, VK_DOWN) && m_session.TapKey(m_options.host, VK_RETURN)
+            && WaitUntil([&] { return !m_session.FindTopLevel(m_options.host, kMenuClass, "").has_value(); });
+    }
+
+    bool Removed(const ToolFiles& tool)
+    {
+        return WaitUntil([&] { return !fs::exists(tool.package.parent_path()) && !fs::exists(tool.entry); });
+    }
+
+    // The file dialog's answer is given before the menu item opens it.
+    bool AddLocalProgram()
+    {
+        const std::string path = platform::SystemPath(m_options.localProgram.string()).str();
+        const fs::path list = m_options.box / "traviktools" / "users" / "demo";
+        return m_session.ScriptFileDialogAnswer(m_options.host, path) && ChooseFirstMenuItem() && WaitUntil([&] {
+            std::ifstream in(list, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), {});
+            return text.find(path + "|*") != std::string::npos;
+        });
+    }
+
     // Runs one step; with `picture`, writes what the user sees afterwards.
     void Step(const std::string& name, const std::string& what, const std::function<bool()>& action, bool picture = true)
     {
@@ -95,7 +339,9 @@ private:
         char number[16];
         std::snprintf(number, sizeof number, "%02d", ++m_pictures);
         const fs::path file = m_options.pictures / (std::string(number) + "-" + name + ".png");
-        if (m_session.WriteScreenPng(m_options.host, file.string(), ShownArea()))
+        const std::optional<WindowFacts> window = m_pictureOf ? m_pictureOf() : std::nullopt;
+        if (window ? m_session.WriteWindowPng(window->window, file.string())
+                   : m_session.WriteScreenPng(m_options.host, file.string(), ShownArea()))
             std::cout << "tour: " << file.filename().string() << ": " << what << "\n";
         else
             std::cout << "tour: step " << name << " has no picture\n";
@@ -192,6 +438,9 @@ private:
 
     Options m_options;
     Session m_session;
+    // The window a step pictures instead of the host's screen.
+    std::function<std::optional<WindowFacts>()> m_pictureOf;
+    pid_t m_tool = 0;
     int m_steps = 0;
     int m_passed = 0;
     int m_pictures = 0;
@@ -203,7 +452,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::cerr << "usage: DemoTour --box <module folder> --pictures <folder> --host <process id>\n";
+        std::cerr << "usage: DemoTour --box <module folder> --pictures <folder> --host <process id> --local-program <program>\n";
         return 2;
     }
     fs::create_directories(options.pictures);

@@ -66,8 +66,11 @@ TEST(DemoScript, WalksTheTourHeadlessAndLeavesItsPicturesAndNoProcess)
         EXPECT_EQ(ReadAll(entry.path()).substr(0, 8), "\x89PNG\r\n\x1a\n") << entry.path();
     }
     EXPECT_TRUE(pictures.count("01-box.png"));
+    // With the tool panel, the whole tour.
     if (fs::exists(BRANNOCK_LIBRARY)) {
-        EXPECT_TRUE(pictures.count("02-list.png"));
+        for (const char* step : { "02-list", "03-download-line", "04-downloading", "05-stopped", "06-installed", "07-running",
+                 "08-ended", "09-menu", "10-removed", "11-local-menu", "12-local-added" })
+            EXPECT_TRUE(pictures.count(std::string(step) + ".png")) << step;
     }
     EXPECT_EQ(ProcessesIn(demo), std::set<std::string>());
 }
