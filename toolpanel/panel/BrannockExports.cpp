@@ -6,6 +6,8 @@
 #include "platform/framework/app/LibraryApplication.h"
 #include "platform/window/core/Window.h"
 #include "toolpanel/ToolCatalogue.h"
+#include "toolpanel/dialogs/CollectionSyncDlg.h"
+#include "toolpanel/dialogs/ToolUpgradeDlg.h"
 #include "toolpanel/panel/BrannockApp.h"
 #include "toolpanel/panel/BrannockExports.h"
 #include "toolpanel/panel/RuvivoduviImports.h"
@@ -127,19 +129,31 @@ BRANNOCK_EXPORT void DomodalToolUpgradeDlg()
     CBrannockApp& library = Brannock();
     if (library.m_upgradeDialogBusy.exchange(true))
         return;
-    // FIXME: the tool update dialog is not connected yet.
+    // The host opens it after the panel announced the upgrades; without a
+    // panel nothing could install them.
+    if (library.m_panel) {
+        CToolUpgradeDlg dialog(*library.m_panel, 0, nullptr);
+        dialog.DoModal();
+    }
     library.m_upgradeDialogBusy.store(false);
 }
 
-// FIXME: the list synchronisation dialog is not connected yet.
 BRANNOCK_EXPORT void DownloadToolID()
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    if (CToolPanelDlg* panel = Brannock().m_panel) {
+        CCollectionSyncDlg dialog(*panel, CCollectionSyncDlg::Download, panel);
+        dialog.DoModal();
+    }
 }
 
 BRANNOCK_EXPORT void UploadToolID()
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    if (CToolPanelDlg* panel = Brannock().m_panel) {
+        CCollectionSyncDlg dialog(*panel, CCollectionSyncDlg::Upload, panel);
+        dialog.DoModal();
+    }
 }
 
 BRANNOCK_EXPORT void GetUserInstallGamesFromPindrel(const char* installedGames)

@@ -21,6 +21,10 @@ namespace {
 // TRAVIK_TOOLS_SITE_HOST replaces it).
 constexpr char kBuiltInToolsSiteHost[] = "127.0.0.1";
 
+// The user-list services' key part (a setting: the environment's
+// TRAVIK_USER_LIST_KEY_PART replaces it).
+constexpr char kBuiltInUserListKeyPart[] = "BrannockUserLst";
+
 // The hint's top edge in the grid.
 constexpr int kHintTop = 220;
 
@@ -62,6 +66,9 @@ BEGIN_MESSAGE_MAP(CToolPanelDlg, CDialog)
     ON_COMMAND(ID_TOOL_DETAILS, &CToolPanelDlg::OnDetailsCommand)
     ON_COMMAND(ID_TOOL_SHORTCUT, &CToolPanelDlg::OnShortcutCommand)
     ON_COMMAND(ID_LIST_ADD_TOOL, &CToolPanelDlg::OnAddToolCommand)
+    ON_COMMAND(ID_TOOL_BATCH_DELETE, &CToolPanelDlg::OnBatchDeleteCommand)
+    ON_COMMAND(ID_LIST_BATCH_DELETE, &CToolPanelDlg::OnBatchDeleteCommand)
+    ON_COMMAND(ID_TOOL_SHARE, &CToolPanelDlg::OnShareCommand)
 END_MESSAGE_MAP()
 
 CToolPanelDlg::CToolPanelDlg()
@@ -111,6 +118,30 @@ CString CToolPanelDlg::ToolsSiteHost() const
     return SettingFromEnvironment("TRAVIK_TOOLS_SITE_HOST", kBuiltInToolsSiteHost);
 }
 
+toolpanel::UserListAccount CToolPanelDlg::Account() const
+{
+    const BrannockUser user = Brannock().User();
+    return { user.fileName, user.password };
+}
+
+toolpanel::UserListService CToolPanelDlg::Service() const
+{
+    const CString host = CString("http://") + g_szDomainNameSoft;
+    return { host + g_szUserUploadUrl, host + g_szUserDownloadUrl,
+        SettingFromEnvironment("TRAVIK_USER_LIST_KEY_PART", kBuiltInUserListKeyPart) };
+}
+
+void CToolPanelDlg::ClearList()
+{
+    Catalogue().ClearCatalogue();
+    m_grid.RemoveAllItems();
+}
+
+void CToolPanelDlg::StartWorker(std::function<void()> work)
+{
+    m_workers.Start(std::move(work));
+}
+
 BOOL CToolPanelDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
@@ -155,7 +186,7 @@ void CToolPanelDlg::CreateGrid()
     m_grid.SetIconBox(3, 3, 60, 60);
     m_grid.SetItemBox(0, 0, 66, 66);
     m_grid.SetBackgroundImages(12018, 0, "PNG");
-    m_hint = std::make_unique<CDialog>();
+    m_hint = std::make_unique<CEmptyHintDlg>(*this, nullptr);
     m_hint->Create(HintTemplateId, &m_grid);
     m_hint->ShowWindow(SW_SHOW);
     CenterHint();

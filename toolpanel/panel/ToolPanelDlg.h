@@ -13,7 +13,8 @@
 // panel.
 
 #include "platform/framework/dialogs/CDialog.h"
-#include "toolpanel/dialogs/PanelDialogOwner.h"
+#include "toolpanel/dialogs/CollectionSyncOwner.h"
+#include "toolpanel/dialogs/EmptyHintDlg.h"
 #include "toolpanel/grid/ToolGridCtrl.h"
 #include "toolpanel/install/ToolWork.h"
 #include "toolpanel/install/ToolWorkers.h"
@@ -25,7 +26,7 @@
 
 class CNewMenu;
 
-class CToolPanelDlg : public CDialog, public toolpanel::PanelDialogOwner {
+class CToolPanelDlg : public CDialog, public toolpanel::CollectionSyncOwner {
 public:
     static constexpr UINT TemplateId = 12000;
     static constexpr UINT HintTemplateId = 12044;
@@ -60,7 +61,7 @@ public:
     // the user's order; for the load workers. Its items carry `loadNumber`.
     void LoadCollection(LPARAM loadNumber);
     // Tells the host the catalogue's tools ("id:GameId|..."); any thread.
-    void SendListToHost();
+    void SendListToHost() override;
 
     // toolpanel::PanelDialogOwner.
     toolpanel::ToolCatalogue& Catalogue() override;
@@ -68,6 +69,11 @@ public:
     void NotifyDialogOpened(HWND dialog) override;
     int PromptCaptionHeight() const override;
     CString ToolsSiteHost() const override;
+    // toolpanel::CollectionSyncOwner.
+    toolpanel::UserListAccount Account() const override;
+    toolpanel::UserListService Service() const override;
+    void ClearList() override;
+    void StartWorker(std::function<void()> work) override;
 
 protected:
     BOOL OnInitDialog() override;
@@ -97,6 +103,8 @@ protected:
     void OnDetailsCommand();
     void OnShortcutCommand();
     void OnAddToolCommand();
+    void OnBatchDeleteCommand();
+    void OnShareCommand();
 
     DECLARE_MESSAGE_MAP()
 
@@ -134,7 +142,7 @@ private:
     // commands act on the id, which cannot move as the grid changes.
     int m_currentItem = -1;
     int m_currentToolId = 0;
-    std::unique_ptr<CDialog> m_hint;
+    std::unique_ptr<CEmptyHintDlg> m_hint;
     // Only catalogue tools of this group are shown.
     const int m_group = 0;
     // Items a load posts carry its number; those of a load that a newer

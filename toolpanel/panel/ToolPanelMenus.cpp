@@ -14,6 +14,8 @@
 #include "toolpanel/PanelMessages.h"
 #include "toolpanel/ProfileText.h"
 #include "toolpanel/ToolCatalogue.h"
+#include "toolpanel/dialogs/BatchDeleteDlg.h"
+#include "toolpanel/dialogs/ShareToolDlg.h"
 #include "toolpanel/panel/BrannockApp.h"
 #include "toolpanel/panel/BrannockExports.h"
 #include "toolpanel/panel/PanelCommands.h"
@@ -194,6 +196,18 @@ void CToolPanelDlg::OnShortcutCommand()
 void CToolPanelDlg::OnAddToolCommand()
 {
     AddLocalToolByDialog();
+}
+
+void CToolPanelDlg::OnBatchDeleteCommand()
+{
+    CBatchDeleteDlg dialog(*this, m_group, nullptr);
+    dialog.DoModal();
+}
+
+void CToolPanelDlg::OnShareCommand()
+{
+    CShareToolDlg dialog(*this, m_currentToolId, nullptr);
+    dialog.DoModal();
 }
 
 void CToolPanelDlg::AddLocalToolByDialog()
