@@ -76,12 +76,16 @@ bool ParseOptions(int argc, char** argv, Options& options)
 
 // The demo catalogue's tools as the box lists them, and the one whose
 // package is served slowly enough to watch.
-constexpr int kFirstListedTool = 11;
 constexpr int kListedTools = 10;
 constexpr int kSlowTool = 14;
+constexpr int kBrokenLineTool = 13;
+// Only on the server; the box's tools page recommends it.
+constexpr int kRecommendedTool = 21;
 constexpr std::uintmax_t kWatchedBytes = 2 * 1024 * 1024;
 // The tool panel's grid, its cells and the icon in each.
 constexpr int kGridId = 10000;
+// The browser panel's browser control.
+constexpr int kBrowserId = 23000;
 constexpr int kCellWidth = 66;
 constexpr int kCellHeight = 82;
 constexpr int kIconMiddle = 3 + 30;
@@ -140,6 +144,15 @@ private:
             [&] { return m_session.RightClick(m_options.host, IconCentre(kListedTools)) && MenuShown() && Settled(); });
         Step("local-added", "添加工具 chosen and a program picked in the file dialog: it joins the list",
             [&] { return AddLocalProgram() && Settled(); });
+        const ToolFiles broken = FilesOf(kBrokenLineTool);
+        Step("second-line", "a tool whose first download line fails, installed over the next line",
+            [&] { return ClickIcon(IndexOf(kBrokenLineTool)) && Installed(broken) && Settled(); });
+        m_pictureOf = [&] { return window; };
+        Step("recommended", "a tool the box's page recommends, fetched from the services, installed and run: its window",
+            [&] { return ClickPageLink("install-" + std::to_string(kRecommendedTool)) && (window = RecommendedToolWindow()); });
+        m_pictureOf = nullptr;
+        Step("recommended-listed", "its window closed: the recommended tool leads the list",
+            [&] { return window && CloseTool(*window) && Settled(); });
     }
 
     struct ToolFiles {
@@ -165,7 +178,40 @@ private:
             m_options.box / text("FileName"), entry };
     }
 
-    static int IndexOf(int id) { return id - kFirstListedTool; }
+    // The tool's place in the grid, as the panel last saved the user's list
+    // ("<name>|<id>:<position>|...").
+    int IndexOf(int id) const
+    {
+        std::ifstream in(m_options.box / "traviktools" / "users" / "demo", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        const std::string spec = "|" + std::to_string(id) + ":";
+        const std::size_t at = text.find(spec);
+        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + spec.size());
+    }
+
+    std::optional<WindowFacts> Browser() const
+    {
+        const auto panel = m_session.FindTopLevel(m_options.host, "", "Wendlow");
+        return panel ? m_session.FindControl(panel->window, kBrowserId) : std::nullopt;
+    }
+
+    // A click on the link with that id in the browser panel's page.
+    bool ClickPageLink(const std::string& id)
+    {
+        const auto browser = Browser();
+        const auto link = browser ? m_session.PageElement(browser->window, id) : std::nullopt;
+        return link && m_session.Click(m_options.host, POINT { (link->left + link->right) / 2, (link->top + link->bottom) / 2 });
+    }
+
+    // Its entry comes from the services first; then the tool runs.
+    std::optional<WindowFacts> RecommendedToolWindow()
+    {
+        const fs::path entry = m_options.box / "traviktools" / "nimbetskin" / std::to_string(kRecommendedTool) / "Tamlor.txt";
+        if (!WaitUntil([&] { return fs::exists(entry); }))
+            return std::nullopt;
+        const ToolFiles tool = FilesOf(kRecommendedTool);
+        return Installed(tool) ? ToolWindow(tool.name) : std::nullopt;
+    }
 
     std::optional<WindowFacts> MainWindow() const
     {
@@ -359,10 +405,8 @@ private:
     // The browser panel's page holds the text (UTF-8).
     bool PageShows(const std::string& text)
     {
-        constexpr int kBrowserId = 23000;
         return WaitUntil([&] {
-            const auto panel = m_session.FindTopLevel(m_options.host, "", "Wendlow");
-            const auto browser = panel ? m_session.FindControl(panel->window, kBrowserId) : std::nullopt;
+            const auto browser = Browser();
             const auto page = browser ? m_session.PageText(browser->window) : std::nullopt;
             return page && page->find(text) != std::string::npos;
         });
