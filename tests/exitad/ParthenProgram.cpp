@@ -84,7 +84,8 @@ std::unique_ptr<ParthenProgram::Run> ParthenProgram::Start()
     std::filesystem::create_directories(probe);
     std::map<std::string, std::string> environment = m_environment;
     environment["TRAVIK_PARTHEN_PROBE"] = probe;
-    auto process = std::make_unique<ChildProcess>(std::vector<std::string> { Module("Parthen.exe") }, environment, Module(), true);
+    auto process = std::make_unique<ChildProcess>(std::vector<std::string> { Module("Parthen.exe") }, EnvironmentEntries(environment),
+        Module(), ProcessGroup::Own);
     return std::make_unique<Run>(*this, std::move(process), probe);
 }
 
@@ -140,7 +141,7 @@ std::string ParthenProgram::Run::Ask(const std::string& command, std::chrono::mi
             if (line.rfind(number + " ", 0) == 0)
                 return line.substr(number.size() + 1);
         }
-        if (!m_process->Running())
+        if (m_process->HasEnded())
             return {};
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -7,7 +7,7 @@
 // (ParthenProbe.h). The close event is set from this process, as the box
 // sets it from its own.
 
-#include "tests/newswindow/ChildProcess.h"
+#include "tests/support/process/ChildProcess.h"
 #include "platform/base/WinTypes.h"
 #include "tests/support/files/TempFolder.h"
 

@@ -13,6 +13,7 @@
 #include "platform/window/core/WindowMessages.h"
 #include "platform/window/core/WindowPlacement.h"
 #include "platform/window/core/WindowStyles.h"
+#include "tests/support/process/Waiting.h"
 #include "tests/support/services/ServicesProcess.h"
 #include "tests/support/x11/ScreenMatch.h"
 #include "tests/support/x11/XClient.h"
@@ -64,7 +65,7 @@ std::string ErrorPageUrl(const ParthenProgram& program)
 
 void ExpectEnds(ParthenProgram::Run& run, std::chrono::milliseconds limit = std::chrono::seconds(10))
 {
-    EXPECT_EQ(run.Process().Wait(limit), std::optional<int>(0));
+    EXPECT_EQ(run.Process().WaitFor(limit), std::optional<int>(0));
 }
 
 TEST(ParthenProgram, ShowsTheAdvertisementInAToolWindowAndClosesOnItsEventFromOutside)
@@ -113,7 +114,7 @@ TEST(ParthenProgram, OnAnXDisplayTheWindowIsARealXWindowWhoseCloseButtonAClickTh
 
     platform::window::automation::remote::Session session(program.KernelObjects());
     const testsupport::XShownWindow shown
-        = testsupport::WaitUntilXShowsProgramWindow(x, server.Name(), session, run->Process().Pid(), program.Folder().Native());
+        = testsupport::WaitUntilXShowsProgramWindow(x, server.Name(), session, run->Process().Id(), program.Folder().Native());
     ASSERT_EQ(shown.problem, "");
     EXPECT_EQ(shown.facts.rect.left, window->x);
     EXPECT_EQ(shown.facts.rect.right - shown.facts.rect.left, 1010);
@@ -157,7 +158,7 @@ TEST(ParthenProgram, AProgramKilledAtAnyMomentLeavesNothingThatStopsTheNext)
         auto killed = program.Start();
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         killed->Process().Kill();
-        EXPECT_EQ(killed->Process().Wait(), std::optional<int>(128 + SIGKILL));
+        EXPECT_EQ(killed->Process().WaitFor(), std::optional<int>(128 + SIGKILL));
     }
     auto next = program.Start();
     ASSERT_TRUE(next->WaitForPage(services.Url(kAdPath)));
@@ -245,6 +246,10 @@ TEST(ParthenProgram, NewWindowsGoToTheDefaultBrowserOnlyAsWebAddressesAndCloseTh
         ExpectEnds(*run);
         const std::vector<std::string> expected = test.opened ? std::vector<std::string> { services.Url(test.opened) }
                                                               : std::vector<std::string> {};
+        // The default browser is a program of its own that may still be
+        // writing down what it was given when Parthen has ended.
+        if (test.opened)
+            testsupport::WaitUntil([&] { return !program.Opened().empty(); });
         EXPECT_EQ(program.Opened(), expected);
     }
 }

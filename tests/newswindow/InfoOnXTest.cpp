@@ -35,7 +35,7 @@ TEST(InfoOnX, TheWindowIsARealXWindowWhoseButtonsWorkThereAndTheManagersCloseEnd
 
     remote::Session session(program.Folder().Native("objects"));
     const testsupport::XShownWindow shown
-        = testsupport::WaitUntilXShowsProgramWindow(x, server.Name(), session, started->Pid(), program.Folder().Native());
+        = testsupport::WaitUntilXShowsProgramWindow(x, server.Name(), session, started->Id(), program.Folder().Native());
     ASSERT_EQ(shown.problem, "");
     ASSERT_TRUE(session.FindControl(shown.facts.window, kCloseButton)) << "the main dialog is shown";
     auto click = [&](int id) {
@@ -58,7 +58,7 @@ TEST(InfoOnX, TheWindowIsARealXWindowWhoseButtonsWorkThereAndTheManagersCloseEnd
     })) << "minimised";
 
     x.AskToClose(shown.xWindow);
-    EXPECT_EQ(started->Wait(), 0);
+    EXPECT_EQ(started->WaitFor(), 0);
     EXPECT_FALSE(x.GeometryOf(shown.xWindow)) << "the X window went with the program";
 }
 

@@ -65,7 +65,7 @@ std::unique_ptr<ChildProcess> InfoProgram::Start(const std::vector<std::string>&
     std::map<std::string, std::string> environment = m_environment;
     environment.insert(m_startEnvironment.begin(), m_startEnvironment.end());
     environment["TRAVIK_TEST_CLOCK"] = std::to_string(clock);
-    return std::make_unique<ChildProcess>(argv, environment, Module(), true);
+    return std::make_unique<ChildProcess>(argv, EnvironmentEntries(environment), Module(), ProcessGroup::Own);
 }
 
 std::uint32_t InfoProgram::PublishedWindow() const
@@ -88,7 +88,7 @@ bool InfoProgram::WaitForWindow(ChildProcess& program) const
     while (std::chrono::steady_clock::now() < deadline) {
         if (PublishedWindow() != 0)
             return true;
-        if (!program.Running())
+        if (program.HasEnded())
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

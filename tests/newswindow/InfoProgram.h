@@ -5,7 +5,7 @@
 // program started with a command line, waited for or killed. The program
 // copied in is the test build on a virtual clock (ClockedTravikInfoMain).
 
-#include "tests/newswindow/ChildProcess.h"
+#include "tests/support/process/ChildProcess.h"
 #include "tests/support/files/TempFolder.h"
 
 #include <cstdint>

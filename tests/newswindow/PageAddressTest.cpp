@@ -3,7 +3,7 @@
 
 #include "newswindow/InfoSettings.h"
 #include "newswindow/PageAddress.h"
-#include "tests/newswindow/ChildProcess.h"
+#include "tests/support/process/ChildProcess.h"
 #include "tests/support/files/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // every module file is afterwards the old one or the new one, whole, and the
 // next start finishes the job.
 
-#include "tests/newswindow/ChildProcess.h"
+#include "tests/support/process/ChildProcess.h"
 #include "tests/newswindow/InfoProgram.h"
 #include "tests/support/soak/SoakRounds.h"
 
@@ -126,7 +126,7 @@ protected:
         if (shown)
             started->KillGroup();
         else
-            EXPECT_EQ(started->Wait(), 0);
+            EXPECT_EQ(started->WaitFor(), 0);
         EXPECT_TRUE(testsupport::WaitForAllDescendants());
         return shown;
     }

@@ -56,7 +56,7 @@ TEST(StartupGates, TheStartKeywordMustLeadTheCommandLine)
         SCOPED_TRACE(test.name);
         InfoProgram program;
         auto started = program.Start(test.arguments, kMarch4Late);
-        EXPECT_EQ(started->Wait(), 0);
+        EXPECT_EQ(started->WaitFor(), 0);
         // Nothing was touched: no instance block, no registry.
         EXPECT_FALSE(std::filesystem::exists(program.Folder().Native("registry")));
         EXPECT_TRUE(!std::filesystem::exists(program.Folder().Native("objects"))
@@ -73,9 +73,9 @@ TEST(StartupGates, ARunningInstanceEndsASecondStartAndAKilledOneNeverBlocks)
 
     // A second start, even on a later day, finds the first and ends.
     auto second = program.Start({ program.StartKeyword() }, UtcSeconds(2014, 3, 9, 8, 0));
-    EXPECT_EQ(second->Wait(), 0);
+    EXPECT_EQ(second->WaitFor(), 0);
     EXPECT_EQ(program.Stamp(), "2014-03-04 10:00:00");
-    EXPECT_TRUE(first->Running());
+    EXPECT_FALSE(first->HasEnded());
 
     // A crashed instance leaves its block behind without a holder.
     first->Kill();
@@ -95,26 +95,26 @@ TEST(StartupGates, ASecondStartShowsTheFirstInstancesWindowAcrossProcesses)
     ASSERT_TRUE(program.WaitForWindow(*first));
     const HWND window = HandleFromValue<HWND>(program.PublishedWindow());
     const Session session(program.Folder().Native("objects"));
-    EXPECT_EQ(session.ProcessOf(window), std::optional<pid_t>(first->Pid()));
+    EXPECT_EQ(session.ProcessOf(window), std::optional<pid_t>(first->Id()));
     ASSERT_TRUE(WaitForFacts(session, window, [](const WindowFacts& facts) { return facts.visible; }));
 
     // The user pins the window on top with its button, then minimises it.
     const std::optional<WindowFacts> pin = session.FindControl(window, 1002);
     ASSERT_TRUE(pin);
     const POINT pinCentre { (pin->rect.left + pin->rect.right) / 2, (pin->rect.top + pin->rect.bottom) / 2 };
-    ASSERT_TRUE(session.Click(first->Pid(), pinCentre));
+    ASSERT_TRUE(session.Click(first->Id(), pinCentre));
     ASSERT_TRUE(WaitForFacts(session, window, [](const WindowFacts& facts) { return (facts.exStyle & WS_EX_TOPMOST) != 0; }));
     ASSERT_TRUE(session.PostMessageTo(window, WM_SYSCOMMAND, SC_MINIMIZE, 0));
     ASSERT_TRUE(WaitForFacts(session, window, [](const WindowFacts& facts) { return (facts.style & WS_MINIMIZE) != 0; }));
 
     auto second = program.Start({ program.StartKeyword() }, UtcSeconds(2014, 3, 4, 11, 0));
-    EXPECT_EQ(second->Wait(), 0);
+    EXPECT_EQ(second->WaitFor(), 0);
     const std::optional<WindowFacts> shown = session.Describe(window);
     ASSERT_TRUE(shown);
     EXPECT_TRUE(shown->visible);
     EXPECT_EQ(shown->style & WS_MINIMIZE, 0u) << "still minimised";
     EXPECT_EQ(shown->exStyle & WS_EX_TOPMOST, 0u) << "still topmost";
-    EXPECT_TRUE(first->Running());
+    EXPECT_FALSE(first->HasEnded());
 }
 
 TEST(StartupGates, TheDailyStampShowsTheWindowOnceADay)
@@ -148,7 +148,7 @@ TEST(StartupGates, TheDailyStampShowsTheWindowOnceADay)
             EXPECT_TRUE(program.WaitForWindow(*started));
             started->Kill();
         } else {
-            EXPECT_EQ(started->Wait(), 0);
+            EXPECT_EQ(started->WaitFor(), 0);
         }
         EXPECT_EQ(program.Stamp(), test.stampAfter);
     }

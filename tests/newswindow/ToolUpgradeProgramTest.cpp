@@ -97,7 +97,7 @@ TEST_F(ToolUpgradeProgram, ChangedModulesAreHandedToTolvaneWhichTheWindowMakesWa
     ASSERT_TRUE(m_program.WaitForWindow(*program));
     const std::uint32_t window = m_program.PublishedWindow();
     // Tolvane sets the tool-exit event; the window closes and the program ends.
-    EXPECT_EQ(program->Wait(), 0);
+    EXPECT_EQ(program->WaitFor(), 0);
     ASSERT_TRUE(WaitFor([&] {
         const auto lines = Lines(m_program.Module("Tolvane.log"));
         return !lines.empty() && lines.back() == "done";
@@ -147,7 +147,7 @@ TEST_F(ToolUpgradeProgram, ATamperedUpdaterIsRefusedBeforeItRuns)
     ASSERT_TRUE(WaitFor([&] { return fs::exists(m_program.Module("Tolvane.exe")); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_FALSE(fs::exists(m_program.Module("Tolvane.log")));
-    EXPECT_TRUE(program->Running());
+    EXPECT_FALSE(program->HasEnded());
     EXPECT_EQ(ReadBytes(m_program.Module("plugin/a.dll")), "old a");
 }
 
@@ -162,7 +162,7 @@ TEST_F(ToolUpgradeProgram, AnAnswerOtherThan100StopsTheUpgradeAndTheCacheIsReadB
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_FALSE(fs::exists(m_program.Module("ToolUp.key")));
     EXPECT_FALSE(fs::exists(m_program.Module("Tolvane.exe")));
-    EXPECT_TRUE(program->Running());
+    EXPECT_FALSE(program->HasEnded());
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // written is ever left under a final name.
 
 #include "newswindow/ZipExtractor.h"
-#include "tests/newswindow/ChildProcess.h"
+#include "tests/support/process/ChildProcess.h"
 #include "tests/support/files/TempFolder.h"
 
 #include <gtest/gtest.h>

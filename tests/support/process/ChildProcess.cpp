@@ -7,6 +7,7 @@
 #include <map>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -52,7 +53,7 @@ std::vector<char*> Pointers(std::vector<std::string>& texts)
 }
 
 pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> environment, const std::string& directory,
-    int outputPipe)
+    int outputPipe, ProcessGroup group)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -60,10 +61,17 @@ pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> environment,
         posix_spawn_file_actions_adddup2(&actions, outputPipe, STDOUT_FILENO);
     if (!directory.empty())
         posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (group == ProcessGroup::Own) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
     std::vector<char*> args = Pointers(argv);
     std::vector<char*> env = Pointers(environment);
     pid_t pid = -1;
-    const int error = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
+    const int error = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), env.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return error == 0 ? pid : -1;
 }
@@ -76,7 +84,7 @@ ProgramOutput RunProgram(const std::vector<std::string>& argv)
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
         return result;
-    const pid_t pid = Spawn(argv, MergedEnvironment({}), {}, pipeEnds[1]);
+    const pid_t pid = Spawn(argv, MergedEnvironment({}), {}, pipeEnds[1], ProcessGroup::Shared);
     close(pipeEnds[1]);
     if (pid > 0) {
         char buffer[4096];
@@ -91,10 +99,18 @@ ProgramOutput RunProgram(const std::vector<std::string>& argv)
     return result;
 }
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-    const std::string& directory)
+std::vector<std::string> EnvironmentEntries(const std::map<std::string, std::string>& variables)
 {
-    m_pid = Spawn(argv, MergedEnvironment(environment), directory, -1);
+    std::vector<std::string> entries;
+    for (const auto& [name, value] : variables)
+        entries.push_back(name + "=" + value);
+    return entries;
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+    const std::string& directory, ProcessGroup group)
+{
+    m_pid = Spawn(argv, MergedEnvironment(environment), directory, -1, group);
     if (m_pid <= 0)
         throw std::runtime_error("cannot start " + argv.at(0));
 }
@@ -133,6 +149,41 @@ void ChildProcess::Kill()
     int status = 0;
     while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) { }
     m_exitCode = ExitCodeOf(status);
+}
+
+void ChildProcess::KillGroup()
+{
+    if (m_pid > 0)
+        kill(-m_pid, SIGKILL);
+    Kill();
+}
+
+int RunToEnd(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+    const std::string& directory)
+{
+    ChildProcess child(argv, environment, directory);
+    return child.WaitFor(std::chrono::seconds(60)).value_or(-1);
+}
+
+void BecomeSubreaper()
+{
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+}
+
+bool WaitForAllDescendants(std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(-1, &status, WNOHANG);
+        if (done < 0 && errno == ECHILD)
+            return true;
+        if (done > 0)
+            continue;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 } // namespace testsupport
