@@ -3,9 +3,11 @@
 // host's user-interface thread.
 
 #include "platform/framework/app/AfxModuleState.h"
+#include "platform/framework/app/LibraryApplication.h"
 #include "platform/window/core/Window.h"
 #include "platform/window/core/WindowPlacement.h"
 #include "webpanel/RuvivoduviData.h"
+#include "webpanel/WendlowApp.h"
 #include "webpanel/WendlowDlg.h"
 #include "webpanel/WendlowExports.h"
 #include "webpanel/WendlowLibrary.h"
@@ -13,6 +15,8 @@
 #include <type_traits>
 
 #define WENDLOW_EXPORT extern "C" __attribute__((visibility("default")))
+
+TRAVIK_LIBRARY_APPLICATION(CWendlowApp)
 
 namespace {
 

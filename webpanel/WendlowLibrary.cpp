@@ -1,15 +1,10 @@
 #include "webpanel/WendlowLibrary.h"
 
-#include "net/helpers/AppFolder.h"
 #include "platform/window/core/Messaging.h"
 
 WendlowLibrary& Wendlow()
 {
-    static auto* library = [] {
-        auto* made = new WendlowLibrary();
-        made->moduleFolder = GetAppFolder();
-        return made;
-    }();
+    static auto* library = new WendlowLibrary();
     return *library;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
-// The browser panel library's process-wide state: the module folder, where
-// notifications go, the window mover the host shares, the page-script
-// object, the container manager and the one panel. Made when first used
-// and never destroyed (the mover and the page-script object live until the
-// library unloads, as the host may still hold the mover's address). On the
-// host's user-interface thread.
+// The browser panel library's process-wide state: the module folder (taken
+// by the application's start, WendlowApp.h), where notifications go, the
+// window mover the host shares, the page-script object, the container
+// manager and the one panel. Made when first used and never destroyed (the
+// mover and the page-script object live until the library unloads, as the
+// host may still hold the mover's address). On the host's user-interface
+// thread.
 
 #include "platform/base/CString.h"
 #include "webpanel/CustomControlSite.h"
