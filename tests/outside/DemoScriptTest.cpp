@@ -9,6 +9,7 @@
 #include "platform/window/automation/RemoteAutomation.h"
 #include "tests/support/files/TempFolder.h"
 #include "tests/support/process/ChildProcess.h"
+#include "tests/support/sanitizers/LibrarySuppressions.h"
 #include "tests/support/x11/XClient.h"
 #include "tests/support/x11/XServer.h"
 
@@ -50,12 +51,28 @@ std::set<std::string> ProcessesIn(const std::string& folder)
     return found;
 }
 
+// The display settings, and the sanitizers' settings for the box's
+// programs (built with them or not), whose reports go beside the demo's
+// folder, which the demo empties first.
+std::vector<std::string> DemoEnvironment(const testsupport::TempFolder& folder, std::vector<std::string> display)
+{
+    for (std::string& entry : testsupport::SanitizerEnvironment(folder.Native()))
+        display.push_back(std::move(entry));
+    return display;
+}
+
+void ExpectNoSanitizerReports(const testsupport::TempFolder& folder)
+{
+    for (const std::string& report : testsupport::SanitizerReports(folder.Native()))
+        ADD_FAILURE() << report;
+}
+
 TEST(DemoScript, WalksTheTourHeadlessAndLeavesItsPicturesAndNoProcess)
 {
     testsupport::TempFolder folder;
     const std::string demo = folder.Native("demo");
     testsupport::ChildProcess script({ DEMO_SCRIPT, "--built", BUILD_FOLDER, "--folder", demo },
-        { "DISPLAY=", "TRAVIK_DISPLAY=headless" });
+        DemoEnvironment(folder, { "DISPLAY=", "TRAVIK_DISPLAY=headless" }));
     const std::optional<int> exitCode = script.WaitFor(std::chrono::minutes(4));
     ASSERT_TRUE(exitCode) << "the demo did not end";
     EXPECT_EQ(*exitCode, 0);
@@ -74,6 +91,7 @@ TEST(DemoScript, WalksTheTourHeadlessAndLeavesItsPicturesAndNoProcess)
             EXPECT_TRUE(pictures.count(std::string(step) + ".png")) << step;
     }
     EXPECT_EQ(ProcessesIn(demo), std::set<std::string>());
+    ExpectNoSanitizerReports(folder);
 }
 
 TEST(DemoScript, OnAnXDisplayTheBoxIsRealWindowsAndTheDemoEndsWhenTheUserClosesTheHost)
@@ -83,7 +101,7 @@ TEST(DemoScript, OnAnXDisplayTheBoxIsRealWindowsAndTheDemoEndsWhenTheUserClosesT
     testsupport::TempFolder folder;
     const std::string demo = folder.Native("demo");
     testsupport::ChildProcess script({ DEMO_SCRIPT, "--built", BUILD_FOLDER, "--folder", demo },
-        { "DISPLAY=" + server.Name(), "TRAVIK_DISPLAY=" });
+        DemoEnvironment(folder, { "DISPLAY=" + server.Name(), "TRAVIK_DISPLAY=" }));
     const std::string title = "Travik 游戏工具箱";
     ASSERT_TRUE(x.WaitUntil([&] { return x.TopLevelTitled(title) != 0 || script.HasEnded(); }, 120000));
     const xcb_window_t shown = x.TopLevelTitled(title);
@@ -108,6 +126,7 @@ TEST(DemoScript, OnAnXDisplayTheBoxIsRealWindowsAndTheDemoEndsWhenTheUserClosesT
     EXPECT_EQ(*exitCode, 0);
     EXPECT_EQ(x.TopLevelTitled(title), 0u);
     EXPECT_EQ(ProcessesIn(demo), std::set<std::string>());
+    ExpectNoSanitizerReports(folder);
 }
 
 } // namespace
