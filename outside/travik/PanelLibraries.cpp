@@ -45,14 +45,6 @@ std::string Load(const CString& folder, const char* fileName, HMODULE& module, c
 
 } // namespace
 
-PanelLibraries::~PanelLibraries()
-{
-    if (m_brannockModule != nullptr)
-        FreeLibrary(m_brannockModule);
-    if (m_wendlowModule != nullptr)
-        FreeLibrary(m_wendlowModule);
-}
-
 std::string PanelLibraries::LoadBrannock(const CString& moduleFolder)
 {
     BrannockExports& e = m_brannock;

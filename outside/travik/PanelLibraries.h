@@ -3,8 +3,9 @@
 // The two panel libraries as the host loads them: by file name from the
 // host's folder, each with its exports found by name. A library that is
 // missing, or lacks one of its exports, is not used (and the host runs
-// without that panel); the libraries stay loaded until the object goes,
-// after their panels were destroyed. Also the layout values the host takes
+// without that panel). A library in use stays loaded until the process
+// ends: the browser panel keeps its window mover and page-script object
+// for the library's whole life, and the host may still hold the mover. Also the layout values the host takes
 // from Ruvivoduvi for what it draws under the tool panel. UI thread.
 
 #include "platform/base/CString.h"
@@ -16,7 +17,8 @@
 
 // Brannock.dll's seventeen exports.
 struct BrannockExports {
-    HWND (*ShowBrannockWnd)(HWND parent);
+    // The panel's window handle as an integer, or 0.
+    int (*ShowBrannockWnd)(HWND parent);
     BOOL (*SetBrannockWndPos)(HWND parent, int bottomReserve);
     BOOL (*DestroyBrannockWnd)();
     BOOL (*ReLoadBrannockItems)();
@@ -57,7 +59,6 @@ struct HostLayout {
 class PanelLibraries {
 public:
     PanelLibraries() = default;
-    ~PanelLibraries();
     PanelLibraries(const PanelLibraries&) = delete;
     PanelLibraries& operator=(const PanelLibraries&) = delete;
 

@@ -200,7 +200,7 @@ void CTravikWnd::ShowPanels()
         brannock->SetBrannockToMainWndAndMsg(m_hWnd, WM_BRANNOCK_NOTICE);
         brannock->GetCurrentUserInfoForBrannock(login.userName, login.password, 0);
         brannock->GetUserInstallGamesFromPindrel(m_settings.InstalledGames());
-        m_brannockPanel = brannock->ShowBrannockWnd(m_hWnd);
+        m_brannockPanel = HandleFromValue<HWND>(static_cast<std::uint32_t>(brannock->ShowBrannockWnd(m_hWnd)));
         m_log.Line("brannock panel " + std::string(m_brannockPanel != nullptr ? "shown" : "not shown"));
         if (login.autoLogin != 0)
             brannock->LoadAllBrannockItemsAndDoOther();

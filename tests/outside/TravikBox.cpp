@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -32,6 +33,13 @@ std::string TabFile(const ServicesProcess& services)
         + services.Url("/Pages/Loads.html") + "\"/>\n</Label>\n";
 }
 
+void RunCatalogueScript(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), MAKE_CATALOGUE_SCRIPT);
+    if (RunProgram(arguments).exitCode != 0)
+        throw std::runtime_error("the catalogue script failed: " + arguments[1]);
+}
+
 void CopyProgram(const std::string& from, const std::string& to)
 {
     fs::copy_file(from, to, fs::copy_options::overwrite_existing);
@@ -40,18 +48,30 @@ void CopyProgram(const std::string& from, const std::string& to)
 
 } // namespace
 
-TravikBox::TravikBox(bool withBrannock)
-    : m_services(std::make_unique<ServicesProcess>(TRAVIK_BROWSER_DATA, m_journal.Native()))
+bool TravikBox::BrannockBuilt()
 {
+    const std::string brannock = BRANNOCK_LIBRARY;
+    return !brannock.empty() && fs::exists(brannock);
+}
+
+TravikBox::TravikBox(Contents contents)
+{
+    // The served data: the browser panel's pages and, with tools, the demo
+    // catalogue, whose rules the services read when they start.
+    fs::create_directories(m_folder.Native("journal"));
+    fs::copy(TRAVIK_BROWSER_DATA, m_folder.Native("served"), fs::copy_options::recursive);
+    const bool withTools = contents == Contents::WithTools && BrannockBuilt();
+    if (withTools)
+        RunCatalogueScript({ "settings", "--data", m_folder.Native("served") });
+    m_services = std::make_unique<ServicesProcess>(m_folder.Native("served"), m_folder.Native("journal"));
     fs::create_directories(m_folder.Native("objects"));
     chmod(m_folder.Native("objects").c_str(), 0700);
     fs::create_directories(Module("WebTabResource"));
     for (const char* program : { TRAVIK_PROGRAM, DRELL_PROGRAM })
         CopyProgram(program, Module(fs::path(program).filename().string()));
     std::vector<std::string> libraries { WENDLOW_LIBRARY, RUVIVODUVI_LIBRARY, GLIMMICK_LIBRARY };
-    const std::string brannock = BRANNOCK_LIBRARY;
-    if (withBrannock && !brannock.empty() && fs::exists(brannock))
-        libraries.push_back(brannock);
+    if (withTools)
+        libraries.push_back(BRANNOCK_LIBRARY);
     for (const std::string& library : libraries)
         fs::copy_file(library, Module(fs::path(library).filename().string()));
 
@@ -67,6 +87,24 @@ TravikBox::TravikBox(bool withBrannock)
         "[RightWinAd]\r\nAdText=" + platform::Utf8ToGbk("今日推荐：新游戏") + "\r\nAdURL=" + m_services->Url("/Pages/Loads.html")
             + "\r\n");
     m_session = std::make_unique<platform::window::automation::remote::Session>(m_folder.Native("objects"));
+    if (withTools)
+        MakeCatalogue();
+}
+
+// The catalogue files and the user's list in the box, the entries and
+// packages served; the installed tools' installers ran in the box's
+// registry store.
+void TravikBox::MakeCatalogue()
+{
+    const char* previous = std::getenv("TRAVIK_REGISTRY_DIR");
+    const std::string saved = previous ? previous : "";
+    setenv("TRAVIK_REGISTRY_DIR", m_folder.Native("registry").c_str(), 1);
+    RunCatalogueScript({ "catalogue", "--programs", CATALOGUE_PROGRAMS, "--data", m_folder.Native("served"), "--box", Module(),
+        "--base-url", m_services->Url(""), "--user-file", "tester", "--installed", "11,12" });
+    if (previous)
+        setenv("TRAVIK_REGISTRY_DIR", saved.c_str(), 1);
+    else
+        unsetenv("TRAVIK_REGISTRY_DIR");
 }
 
 TravikBox::~TravikBox()
@@ -81,7 +119,10 @@ std::vector<std::string> TravikBox::Environment() const
         "TRAVIK_BROWSER_RECORD=" + m_folder.Native("browser.txt"),
         "RUVIVODUVI_g_szWendlowGameToolUrl=" + m_services->Url("/Pages/GameTools.html"),
         "RUVIVODUVI_g_szForumUrl=" + m_services->Url("/Forum/"),
-        "RUVIVODUVI_g_szSearchDomainName=127.0.0.1:" + std::to_string(m_services->Port()) };
+        "RUVIVODUVI_g_szSearchDomainName=127.0.0.1:" + std::to_string(m_services->Port()),
+        "RUVIVODUVI_g_szToolInfoFileUrl=" + m_services->Url("/ToolInfo/"),
+        "RUVIVODUVI_g_szDomainNameSoft=127.0.0.1:" + std::to_string(m_services->Port()),
+        "RUVIVODUVI_g_szToolUseDataSubmitDomainName=127.0.0.1:" + std::to_string(m_services->Port()) };
     for (std::string& entry : SanitizerEnvironment(m_folder.Native()))
         environment.push_back(std::move(entry));
     if (!m_display.empty()) {

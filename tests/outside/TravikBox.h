@@ -1,12 +1,14 @@
 #pragma once
 
 // A box for the host's program tests, laid out as a user has it: a module
-// folder with Travik.exe, drell.exe, Wendlow.dll (and Brannock.dll once it
-// is built), Ruvivoduvi.dll and Glimmick.dll, the settings files, the
-// browser panel's tab file with its images and the advertisement line;
-// the services program serving the box's pages; the browser recorder as
-// the user's default browser; a private folder of named objects through
-// which the test reaches the host's windows.
+// folder with Travik.exe, drell.exe, Wendlow.dll, Ruvivoduvi.dll and
+// Glimmick.dll, the settings files, the browser panel's tab file with its
+// images and the advertisement line; the services program serving the
+// box's pages; the browser recorder as the user's default browser; a
+// private folder of named objects through which the test reaches the
+// host's windows. A box with tools also has Brannock.dll and the demo
+// catalogue (made by its script, served, the user's list "tester" in the
+// box, tools 11 and 12 installed).
 //
 // The host runs as the user starts it: a process in the module folder,
 // driven through its window channel; what it was told and answered is read
@@ -31,9 +33,10 @@ using platform::window::automation::remote::WindowFacts;
 
 class TravikBox {
 public:
-    // `withBrannock`: the tool panel library in the module folder too (when
-    // it is built).
-    explicit TravikBox(bool withBrannock = true);
+    enum class Contents { BrowserPanelOnly, WithTools };
+    explicit TravikBox(Contents contents = Contents::BrowserPanelOnly);
+    // Whether this build has the tool panel library.
+    static bool BrannockBuilt();
     ~TravikBox();
 
     // Starts "<module>Travik.exe" (or another program of the module
@@ -82,8 +85,9 @@ private:
     std::optional<WindowFacts> WaitForTopLevel(const std::function<bool(const WindowFacts&)>& wanted);
     HWND Browser();
 
+    void MakeCatalogue();
+
     TempFolder m_folder;
-    TempFolder m_journal;
     std::unique_ptr<ServicesProcess> m_services;
     std::unique_ptr<platform::window::automation::remote::Session> m_session;
     std::unique_ptr<ChildProcess> m_process;

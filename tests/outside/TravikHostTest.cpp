@@ -46,7 +46,7 @@ protected:
         ASSERT_TRUE(m_panel) << "the browser panel did not show";
     }
 
-    TravikBox m_box { false };
+    TravikBox m_box;
     std::optional<WindowFacts> m_main;
     std::optional<WindowFacts> m_panel;
 };
@@ -57,13 +57,17 @@ TEST_F(TravikHost, ShowsItsWindowWithTheBrowserPanelBesideItAndExitsWhenAsked)
 {
     Open();
     EXPECT_EQ(m_main->text, platform::Utf8ToGbk("Travik 游戏工具箱"));
-    EXPECT_EQ(m_panel->rect.left, m_main->rect.right) << "the panel sits at the host's right edge";
-    EXPECT_EQ(m_panel->rect.top, m_main->rect.top);
+    // The windows' places, once the host has placed them.
+    EXPECT_TRUE(WaitUntil([&] {
+        const RECT host = m_box.Describe(m_main->window)->rect;
+        const RECT panel = m_box.Describe(m_panel->window)->rect;
+        return host.left == 80 && host.top == 80 && panel.left == host.right && panel.top == host.top;
+    })) << "the panel sits at the host's right edge";
     EXPECT_EQ(m_panel->rect.right - m_panel->rect.left, 760);
+    EXPECT_TRUE(m_box.WaitForLog("wendlow panel shown"));
     const std::vector<std::string> log = m_box.Log();
     EXPECT_TRUE(Logged(log, "library Brannock.dll missing"));
     EXPECT_TRUE(Logged(log, "library Wendlow.dll loaded"));
-    EXPECT_TRUE(Logged(log, "wendlow panel shown"));
 
     ASSERT_TRUE(m_box.AskToExit());
     EXPECT_EQ(m_box.Process().WaitFor(std::chrono::seconds(20)), 0);
@@ -89,7 +93,7 @@ TEST_F(TravikHost, AClosedBrowserPanelComesBackFromTheHostsButton)
     EXPECT_TRUE(WaitUntil([&] { return !m_box.Describe(m_panel->window)->visible; }));
     ASSERT_TRUE(m_box.ClickControl(m_main->window, IDC_TRAVIK_SHOW_BROWSER));
     EXPECT_TRUE(WaitUntil([&] { return m_box.Describe(m_panel->window)->visible; }));
-    EXPECT_EQ(m_box.Describe(m_panel->window)->rect.left, m_main->rect.right);
+    EXPECT_EQ(m_box.Describe(m_panel->window)->rect.left, m_box.Describe(m_main->window)->rect.right);
 }
 
 // A desktop shortcut starts drell with the tool's argument; the host it

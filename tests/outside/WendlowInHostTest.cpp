@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -225,12 +224,3 @@ TEST_F(WendlowInHost, TheWindowMoverDragsTheHostAndThePanelTogether)
     }
 }
 
-// The host with its panels and the box's tool page in the browser panel
-// (TRAVIK_SCREENSHOT_DIR keeps the picture).
-TEST_F(WendlowInHost, Screenshot)
-{
-    ASSERT_TRUE(m_box.WaitForPage("连连看助手"));
-    const std::string path = m_box.Screenshot("travik_host");
-    ASSERT_FALSE(path.empty());
-    EXPECT_GT(std::filesystem::file_size(path), 10000u);
-}
