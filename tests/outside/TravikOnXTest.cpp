@@ -27,7 +27,7 @@ TEST(TravikOnX, TheBoxIsRealWindowsThatAUserClicksAndDrags)
     testsupport::XvfbServer server;
     testsupport::XClient x(server.Name());
     x.SetRootBackground(platform::window::automation::kScreenBackground & 0xFFFFFF);
-    TravikBox box(false);
+    TravikBox box;
     box.ShowOn(server.Name());
     box.Start();
     const std::optional<WindowFacts> host = box.MainWindow();
