@@ -1,6 +1,7 @@
 #include "tests/support/x11/XServer.h"
 
 #include "tests/support/x11/ScreenMatch.h"
+#include "tests/support/x11/XClient.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -143,6 +144,49 @@ XvfbServer::~XvfbServer()
     kill(m_pid, SIGTERM);
     int status = 0;
     waitpid(m_pid, &status, 0);
+}
+
+WindowManager::WindowManager(const std::string& display)
+{
+    std::string program = RequireProgram("openbox");
+    std::vector<std::string> arguments { program, "--sm-disable" };
+    std::vector<char*> argv = Pointers(arguments);
+    std::vector<std::string> environment
+        = EnvironmentFor(display, { "XDG_CONFIG_HOME=" + m_home.Native("config"), "XDG_CACHE_HOME=" + m_home.Native("cache") });
+    std::vector<char*> envp = Pointers(environment);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    int failed = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        m_pid = -1;
+        throw PeerError("openbox could not be started");
+    }
+    // It puts its check window up before it reads its settings and fonts;
+    // it is ready once it manages a window.
+    XClient client(display);
+    xcb_window_t probe = xcb_generate_id(client.get());
+    xcb_create_window(client.get(), XCB_COPY_FROM_PARENT, probe, client.Root(), 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+        XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(client.get(), probe);
+    bool ready = client.WaitUntil([&] { return !client.CardinalsProperty(probe, "WM_STATE").empty(); },
+        static_cast<int>(std::chrono::milliseconds(kStartLimit).count()));
+    xcb_destroy_window(client.get(), probe);
+    client.Sync();
+    if (!ready) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        throw PeerError("openbox did not come up");
+    }
+}
+
+WindowManager::~WindowManager()
+{
+    kill(m_pid, SIGTERM);
+    waitpid(m_pid, nullptr, 0);
 }
 
 XProgramRun RunXProgram(const std::string& display, const std::vector<std::string>& arguments, const XProgramOptions& options)

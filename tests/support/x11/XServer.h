@@ -1,11 +1,13 @@
 #pragma once
 
-// An X server of the test's own (Xvfb from Debian) and the X programs tests
-// drive it with (xdotool, xwd, netpbm's converters, xclip). A missing
+// An X server of the test's own (Xvfb from Debian), a window manager for it
+// (openbox) and the X programs tests drive it with (xdotool, wmctrl, xwd,
+// netpbm's converters, xclip). A missing
 // program throws `PeerError` naming it and what to do, so the test fails
 // clearly.
 
 #include "platform/gfx/ImageDecoder.h"
+#include "tests/support/files/TempFolder.h"
 #include "tests/support/peers/Peers.h"
 
 #include <sys/types.h>
@@ -32,6 +34,21 @@ public:
 private:
     pid_t m_pid = -1;
     std::string m_name;
+};
+
+// A window manager (openbox from Debian) managing `display` until the
+// object goes, once it manages windows; its settings and log folders are
+// the object's own.
+class WindowManager {
+public:
+    explicit WindowManager(const std::string& display);
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+private:
+    TempFolder m_home;
+    pid_t m_pid = -1;
 };
 
 struct XProgramRun {
