@@ -12,12 +12,11 @@
 // Exit code 0 when every file was unpacked.
 
 #include "net/helpers/AppFolder.h"
-#include "net/helpers/RegistryValue.h"
 #include "newswindow/ZipExtractor.h"
+#include "outside/catalogue/InstallRecord.h"
 #include "platform/files/FileApi.h"
 #include "platform/files/PathMapping.h"
 #include "platform/files/ProfileApi.h"
-#include "platform/files/Registry.h"
 #include "platform/kernel/Module.h"
 
 #include <filesystem>
@@ -99,22 +98,6 @@ bool UnpackAll(const CString& archive, const CString& folder)
     return whole;
 }
 
-bool RecordFolder(const CString& spec, const CString& folder)
-{
-    HKEY root = HKEY_LOCAL_MACHINE;
-    CString keyPath;
-    CString valueName;
-    if (!ParseRegistrySpec(spec, root, keyPath, valueName))
-        return false;
-    HKEY key = nullptr;
-    if (RegCreateKeyEx(root, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return false;
-    const LSTATUS status = RegSetValueEx(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.GetString()),
-        static_cast<DWORD>(folder.GetLength() + 1));
-    RegCloseKey(key);
-    return status == ERROR_SUCCESS;
-}
-
 } // namespace
 
 int main()
@@ -130,7 +113,7 @@ int main()
         std::cerr << "ToolSetup: cannot unpack into " << settings.folder.str() << "\n";
         return 1;
     }
-    if (!settings.registry.IsEmpty() && !RecordFolder(settings.registry, settings.folder)) {
+    if (!settings.registry.IsEmpty() && !RecordInstallFolder(settings.registry, settings.folder)) {
         std::cerr << "ToolSetup: cannot record " << settings.registry.str() << "\n";
         return 1;
     }

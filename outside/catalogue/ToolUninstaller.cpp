@@ -6,30 +6,10 @@
 
 #include "net/helpers/AppFolder.h"
 #include "net/helpers/DeleteFolder.h"
-#include "net/helpers/RegistryValue.h"
+#include "outside/catalogue/InstallRecord.h"
 #include "platform/files/ProfileApi.h"
-#include "platform/files/Registry.h"
 
 #include <iostream>
-
-namespace {
-
-bool ForgetFolder(const CString& spec)
-{
-    HKEY root = HKEY_LOCAL_MACHINE;
-    CString keyPath;
-    CString valueName;
-    if (!ParseRegistrySpec(spec, root, keyPath, valueName))
-        return false;
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(root, keyPath, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
-        return true;
-    const LSTATUS status = RegDeleteValue(key, valueName);
-    RegCloseKey(key);
-    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
-}
-
-} // namespace
 
 int main()
 {
@@ -38,7 +18,7 @@ int main()
         return 1;
     char spec[1024] = {};
     GetPrivateProfileString("Uninstall", "Registry", "", spec, sizeof spec, folder + "uninst.ini");
-    if (!ForgetFolder(CString(spec))) {
+    if (!ForgetInstallFolder(CString(spec))) {
         std::cerr << "uninst: cannot remove " << spec << "\n";
         return 1;
     }
