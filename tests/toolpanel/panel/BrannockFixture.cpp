@@ -13,12 +13,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 namespace testsupport {
 
 namespace {
 
 std::vector<HostNotice> s_notices;
+WPARAM s_actionCode = 0;
+std::function<void(const HostNotice&)> s_action;
 
 LRESULT HostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -33,6 +36,10 @@ LRESULT HostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == BrannockFixture::kHostMessage) {
         const bool carriesText = wParam == NotifyUserTools || wParam == NotifyUpgradeList;
         s_notices.push_back({ wParam, lParam, carriesText && lParam != 0 ? reinterpret_cast<const char*>(lParam) : "" });
+        if (s_action && wParam == s_actionCode) {
+            const HostNotice notice = s_notices.back();
+            std::exchange(s_action, nullptr)(notice);
+        }
         return 0;
     }
     return DefWindowProc(window, message, wParam, lParam);
@@ -139,6 +146,12 @@ bool BrannockFixture::PumpUntil(const std::function<bool()>& done) const
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return false;
+}
+
+void BrannockFixture::WhenNotified(WPARAM code, std::function<void(const HostNotice&)> action)
+{
+    s_actionCode = code;
+    s_action = std::move(action);
 }
 
 std::vector<HostNotice> BrannockFixture::NoticesOf(WPARAM code) const

@@ -61,6 +61,10 @@ protected:
     void ReleaseProbe(const std::string& folder) const;
     // Pumps until `done` or ten seconds passed.
     bool PumpUntil(const std::function<bool()>& done) const;
+    // Runs `action` on the host's thread when the next notice of `code`
+    // arrives, inside whatever loop dispatches it (a dialog's modal loop,
+    // for the notice that a dialog opened).
+    static void WhenNotified(WPARAM code, std::function<void(const HostNotice&)> action);
     // The notices of one code, in arrival order.
     std::vector<HostNotice> NoticesOf(WPARAM code) const;
     // The grid's window inside the panel.

@@ -1,0 +1,173 @@
+// The panel's dialogs in Brannock.dll as the host and the user reach them:
+// the empty-list hint in the grid, the tool update dialog from its export
+// with the chosen upgrades installing, and the batch delete from the list
+// menu while another tool downloads.
+
+#include "tests/toolpanel/panel/BrannockFixture.h"
+
+#include "platform/window/automation/Automation.h"
+#include "platform/window/core/Window.h"
+#include "platform/window/core/WindowPlacement.h"
+#include "tests/support/http/LoopbackHttpServer.h"
+#include "toolpanel/PanelMessages.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace automation = platform::window::automation;
+
+namespace {
+
+constexpr UINT ID_LIST_BATCH_DELETE = 32780;
+constexpr int kRow = 18;
+
+POINT OnScreen(HWND window, POINT client)
+{
+    ClientToScreen(window, &client);
+    return client;
+}
+
+// A row's check box in a dialog's tool list.
+void ClickRowBox(HWND dialog, int treeId, int row)
+{
+    HWND tree = GetDlgItem(dialog, treeId);
+    automation::Click(OnScreen(tree, { 8, row * kRow + kRow / 2 }));
+    automation::PumpUntilIdle();
+}
+
+void ClickButton(HWND dialog, int id)
+{
+    automation::Click(automation::CentreOf(GetDlgItem(dialog, id)));
+    automation::PumpUntilIdle();
+}
+
+class BrannockDialogs : public testsupport::BrannockFixture {
+protected:
+    void SetUp() override
+    {
+        BrannockFixture::SetUp();
+        m_module.WriteGbk("Login.ini", "[Login]\r\nAutoLogin=1\r\n");
+        // A download that never ends keeps a tool downloading.
+        m_server.Route("/stall", testsupport::HttpReply::Silence());
+        ASSERT_TRUE(Load());
+    }
+
+    // An installed catalogue tool at version 3, whose newer version `latest`
+    // the catalogue file names; its package download stalls.
+    void InstalledTool(int id, const std::string& name, const std::string& latest)
+    {
+        const std::string folder = "tools\\" + std::to_string(id);
+        m_module.WriteEntry(id,
+            "ToolName=" + name + "\r\nZoneName=常用\r\nGameId=5" + std::to_string(id) + "\r\nNormalPicture=i.png\r\n"
+                "FileName=" + folder + "\\tool.exe\r\nDownloadFileDir=" + folder + "\r\nDownloadUrl1=" + m_server.Url("/stall") + "\r\n",
+            "i.png");
+        m_module.WriteBytes("tools/" + std::to_string(id) + "/tool.exe", "#!/bin/sh\n");
+        m_module.WriteGbk("tools/" + std::to_string(id) + "/ver.ini", "[u]\r\nv=3\r\n");
+        m_catalogueFile += std::to_string(id) + "=" + latest + "\r\n";
+        m_module.WriteGbk("traviktools/TravikT.dat", "[u]\r\n" + m_catalogueFile);
+    }
+
+    HWND ShowLoaded()
+    {
+        HWND panel = ShowPanel();
+        EXPECT_TRUE(Export<brannock::LoadAllBrannockItemsAndDoOtherProc>("LoadAllBrannockItemsAndDoOther")());
+        EXPECT_TRUE(PumpUntil([&] { return !NoticesOf(NotifyUserTools).empty(); }));
+        automation::PumpUntilIdle();
+        return panel;
+    }
+
+    int State(int toolId) const { return Export<brannock::GetToolStateForWendlowProc>("GetToolStateForWendlow")(toolId); }
+
+    static HWND Hint(HWND panel)
+    {
+        return GetParent(automation::FindWindowMatching("", "", 12029, panel));
+    }
+
+    testsupport::LoopbackHttpServer m_server;
+    std::string m_catalogueFile;
+};
+
+TEST_F(BrannockDialogs, TheHintShowsOnAnEmptyListAsksForTheServersToolsAndHidesWhenAToolArrives)
+{
+    WriteUserList("user.ini", "");
+    HWND panel = ShowLoaded();
+    HWND hint = Hint(panel);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(GetParent(hint), Grid(panel));
+    EXPECT_TRUE(IsWindowVisible(hint));
+    RECT area {};
+    GetWindowRect(panel, &area);
+    const char* keep = std::getenv("TRAVIK_SCREENSHOT_DIR");
+    const std::filesystem::path shot =
+        (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / "tool_panel_empty.png";
+    EXPECT_EQ(automation::WriteScreenAreaPng(area, shot.string()), automation::ShotStatus::Ok);
+    if (!keep)
+        std::filesystem::remove(shot);
+
+    automation::Click(automation::CentreOf(GetDlgItem(hint, 12030)));
+    ASSERT_TRUE(PumpUntil([&] { return NoticesOf(NotifyOpenServerTools).size() == 1; }));
+
+    m_module.WriteBytes("local/notes.exe", "#!/bin/sh\n");
+    const std::string path = m_module.Folder().GetString() + std::string("local\\notes.exe");
+    SendMessage(panel, WM_TOOL_ADD_LOCAL_PATH, reinterpret_cast<WPARAM>(path.c_str()), 0);
+    automation::PumpUntilIdle();
+    EXPECT_FALSE(IsWindowVisible(hint)) << "a tool arrived";
+}
+
+TEST_F(BrannockDialogs, TheChosenUpgradesInstallAndForcedOnesStayChosen)
+{
+    InstalledTool(12, "天空之城", "5#");
+    InstalledTool(30, "助手", "5");
+    InstalledTool(41, "地图", "5");
+    WriteUserList("user.ini", "天空之城|12:0|助手|30:1|地图|41:2");
+    HWND panel = ShowLoaded();
+    ASSERT_NE(panel, nullptr);
+    bool shot = false;
+    WhenNotified(NotifyDialogOpened, [&](const testsupport::HostNotice& notice) {
+        HWND dialog = HandleFromValue<HWND>(static_cast<std::uint32_t>(notice.value));
+        automation::PumpUntilIdle();
+        // Forced 12 stays ticked; optional 30 is unticked, 41 kept.
+        ClickRowBox(dialog, 12007, 0);
+        ClickRowBox(dialog, 12007, 1);
+        RECT area {};
+        GetWindowRect(dialog, &area);
+        shot = automation::WriteScreenAreaPng(area, (std::filesystem::temp_directory_path() / "upgrades.png").string())
+            == automation::ShotStatus::Ok;
+        ClickButton(dialog, 12006);
+    });
+    Export<brannock::DomodalToolUpgradeDlgProc>("DomodalToolUpgradeDlg")();
+    EXPECT_TRUE(shot);
+    ASSERT_TRUE(PumpUntil([&] { return State(12) == 2 && State(41) == 2; })) << State(12) << State(41);
+    EXPECT_EQ(State(30), 4) << "not chosen, not upgraded";
+}
+
+TEST_F(BrannockDialogs, BatchDeleteRemovesTheTickedToolsButNotOneThatDownloads)
+{
+    InstalledTool(12, "天空之城", "3");
+    InstalledTool(30, "助手", "3");
+    InstalledTool(41, "地图", "3");
+    std::filesystem::remove(m_module.Native("tools/41/tool.exe"));
+    WriteUserList("user.ini", "天空之城|12:0|助手|30:1|地图|41:2");
+    HWND panel = ShowLoaded();
+    // 41, not installed, downloads meanwhile.
+    Export<brannock::DownloadSpecifiedToolProc>("DownloadSpecifiedTool")(41, 0);
+    ASSERT_TRUE(PumpUntil([&] { return State(41) == 2; }));
+    WhenNotified(NotifyDialogOpened, [&](const testsupport::HostNotice& notice) {
+        HWND dialog = HandleFromValue<HWND>(static_cast<std::uint32_t>(notice.value));
+        automation::PumpUntilIdle();
+        ClickButton(dialog, 12002); // select all
+        ClickRowBox(dialog, 12004, 1); // but not 30
+        ClickButton(dialog, 12001);
+    });
+    SendMessage(panel, WM_COMMAND, ID_LIST_BATCH_DELETE, 0);
+    const auto list = [&] { return m_module.ReadUtf8("traviktools/users/user.ini"); };
+    // The delete worker saves the list when it is done.
+    ASSERT_TRUE(PumpUntil([&] { return State(12) == 0 && list().find("12:") == std::string::npos; })) << list();
+    EXPECT_FALSE(m_module.Exists("traviktools/nimbetskin/12/Tamlor.txt"));
+    EXPECT_EQ(State(30), 4);
+    EXPECT_EQ(State(41), 2) << "a downloading tool is not deleted";
+    EXPECT_NE(list().find("30:"), std::string::npos) << list();
+    EXPECT_NE(list().find("41:"), std::string::npos) << list();
+}
+
+} // namespace
