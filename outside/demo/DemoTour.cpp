@@ -10,7 +10,9 @@
 // The tour installs the catalogue's slow tool (the download line dialog
 // first, then its progress, a stop and the resumed download), runs it and
 // closes its window, removes it through its menu and adds a program from
-// the disk through the list menu's file dialog.
+// the disk through the list menu's file dialog; then a tool whose first
+// download line fails, a tool the browser panel's page recommends, the
+// archive tool with its unpacker and uninstaller, and the flash game.
 //
 // The named objects are the environment's (TRAVIK_KERNEL_OBJECTS), as for
 // the box's own programs. Exit code 0 when every step was seen through.
@@ -24,6 +26,7 @@
 #include "platform/window/core/WindowMessages.h"
 #include "platform/window/dialogs/Dialog.h"
 #include "tests/support/process/Waiting.h"
+#include "toolpanel/ToolRegistry.h"
 #include "toolpanel/grid/GridLayout.h"
 #include "updater/HostProcess.h"
 
@@ -79,6 +82,9 @@ bool ParseOptions(int argc, char** argv, Options& options)
 constexpr int kListedTools = 10;
 constexpr int kSlowTool = 14;
 constexpr int kBrokenLineTool = 13;
+constexpr int kArchiveTool = 15;
+constexpr int kFlashGame = 17;
+constexpr int kFlashGameFlag = 0x40;
 // Only on the server; the box's tools page recommends it.
 constexpr int kRecommendedTool = 21;
 constexpr std::uintmax_t kWatchedBytes = 2 * 1024 * 1024;
@@ -132,7 +138,7 @@ private:
         std::optional<WindowFacts> window;
         m_pictureOf = [&] { return window; };
         Step("running", "the tool started by a click on its icon: its window",
-            [&] { return ClickIcon(IndexOf(kSlowTool)) && (window = ToolWindow(tool.name)); });
+            [&] { return ClickIcon(IndexOf(kSlowTool)) && (window = ToolWindow(tool.name)) && Settled(); });
         m_pictureOf = nullptr;
         Step("ended", "the tool's window closed: the tool has ended",
             [&] { return window && CloseTool(*window) && Settled(); });
@@ -149,10 +155,52 @@ private:
             [&] { return ClickIcon(IndexOf(kBrokenLineTool)) && Installed(broken) && Settled(); });
         m_pictureOf = [&] { return window; };
         Step("recommended", "a tool the box's page recommends, fetched from the services, installed and run: its window",
-            [&] { return ClickPageLink("install-" + std::to_string(kRecommendedTool)) && (window = RecommendedToolWindow()); });
+            [&] {
+                return ClickPageLink("install-" + std::to_string(kRecommendedTool)) && (window = RecommendedToolWindow())
+                    && Settled();
+            });
         m_pictureOf = nullptr;
         Step("recommended-listed", "its window closed: the recommended tool leads the list",
             [&] { return window && CloseTool(*window) && Settled(); });
+        ArchiveToolSteps();
+        const ToolFiles flash = FilesOf(kFlashGame);
+        m_pictureOf = [&] { return window; };
+        Step("flash-game", "a flash game installed with its player and opened: the player's frame",
+            [&] {
+                return ClickIcon(IndexOf(kFlashGame)) && Installed(flash) && ClickIcon(IndexOf(kFlashGame))
+                    && (window = ToolWindow(flash.name)) && Settled();
+            });
+        m_pictureOf = nullptr;
+        Step("flash-closed", "the player's frame closed", [&] { return window && CloseTool(*window); }, false);
+    }
+
+    // The archive tool: its package brings an unpacker, which installs the
+    // tool on its first open and records where; its uninstaller removes it.
+    void ArchiveToolSteps()
+    {
+        const ToolFiles tool = FilesOf(kArchiveTool);
+        const fs::path unpacker = tool.package.parent_path() / "Setup.exe";
+        auto installedProgram = [&] {
+            const CString folder = toolpanel::ReadToolRegistryValue(EntryText(kArchiveTool, "UninstallKey").c_str());
+            return folder.IsEmpty() ? fs::path() : fs::path(platform::NativePath(folder.view())) / tool.program.filename();
+        };
+        fs::path program;
+        Step("archive-package", "an archive tool's package installed: it brings the tool's unpacker",
+            [&] { return ClickIcon(IndexOf(kArchiveTool)) && Installed({ tool.name, tool.package, unpacker, tool.entry }) && Settled(); });
+        Step("archive-unpacked", "opened once, its unpacker installs the tool outside the tool tree and records the folder",
+            [&] {
+                return ClickIcon(IndexOf(kArchiveTool)) && WaitUntil([&] {
+                    program = installedProgram();
+                    return !program.empty() && fs::exists(program);
+                }) && Settled();
+            });
+        Step("archive-menu", "its menu offers 卸载工具, its own uninstaller",
+            [&] { return m_session.RightClick(m_options.host, IconCentre(IndexOf(kArchiveTool))) && MenuShown() && Settled(); });
+        Step("archive-uninstalled", "卸载工具 chosen and confirmed: the uninstaller removed the tool and its record",
+            [&] {
+                return ChooseFirstMenuItem() && WaitUntil([&] { return !fs::exists(program.parent_path()) && installedProgram().empty(); })
+                    && Settled();
+            });
     }
 
     struct ToolFiles {
@@ -162,20 +210,34 @@ private:
         fs::path entry;
     };
 
-    // A catalogue tool's files, from its entry in the box.
+    fs::path EntryFolder(int id) const { return m_options.box / "traviktools" / "nimbetskin" / std::to_string(id); }
+
+    // A key of the tool's entry in the box (GBK).
+    std::string EntryText(int id, const char* key) const
+    {
+        char value[1024] = {};
+        GetPrivateProfileString("ToolInfo", key, "", value, sizeof value,
+            platform::SystemPath((EntryFolder(id) / "Tamlor.txt").string()));
+        return value;
+    }
+
+    // A catalogue tool's files, from its entry in the box: a flash game's
+    // program is the flash player, with its package beside it; an archive
+    // tool's program file is named after "&|".
     ToolFiles FilesOf(int id) const
     {
-        const fs::path entry = m_options.box / "traviktools" / "nimbetskin" / std::to_string(id);
-        const CString file = platform::SystemPath((entry / "Tamlor.txt").string());
-        auto text = [&](const char* key) {
-            char value[1024] = {};
-            GetPrivateProfileString("ToolInfo", key, "", value, sizeof value, file);
-            std::string native(value);
+        auto path = [&](const char* key) {
+            std::string native = EntryText(id, key);
             std::replace(native.begin(), native.end(), '\\', '/');
+            native.erase(0, native.find_first_not_of("&|"));
             return native;
         };
-        return { text("ToolName"), m_options.box / text("DownloadFileDir") / (std::to_string(id) + "_p.dat"),
-            m_options.box / text("FileName"), entry };
+        if (std::atoi(EntryText(id, "Flag").c_str()) & kFlashGameFlag) {
+            const fs::path player = m_options.box / "traviktools" / "FlashGame";
+            return { EntryText(id, "ToolName"), player / "Flennik_p.dat", player / "Flennik.exe", EntryFolder(id) };
+        }
+        return { EntryText(id, "ToolName"), m_options.box / path("DownloadFileDir") / (std::to_string(id) + "_p.dat"),
+            m_options.box / path("FileName"), EntryFolder(id) };
     }
 
     // The tool's place in the grid, as the panel last saved the user's list
@@ -385,9 +447,7 @@ private:
         char number[16];
         std::snprintf(number, sizeof number, "%02d", ++m_pictures);
         const fs::path file = m_options.pictures / (std::string(number) + "-" + name + ".png");
-        const std::optional<WindowFacts> window = m_pictureOf ? m_pictureOf() : std::nullopt;
-        if (window ? m_session.WriteWindowPng(window->window, file.string())
-                   : m_session.WriteScreenPng(m_options.host, file.string(), ShownArea()))
+        if (Shoot(file))
             std::cout << "tour: " << file.filename().string() << ": " << what << "\n";
         else
             std::cout << "tour: step " << name << " has no picture\n";
@@ -412,15 +472,24 @@ private:
         });
     }
 
-    // Two pictures of the host's windows a moment apart are the same: what
-    // was loading or painting has come to rest.
+    // What the user sees now: the window the step is about, or the host's
+    // windows.
+    bool Shoot(const fs::path& file) const
+    {
+        const std::optional<WindowFacts> window = m_pictureOf ? m_pictureOf() : std::nullopt;
+        return window ? m_session.WriteWindowPng(window->window, file.string())
+                      : m_session.WriteScreenPng(m_options.host, file.string(), ShownArea());
+    }
+
+    // Two pictures a moment apart are the same: what was loading or
+    // painting has come to rest.
     bool Settled()
     {
         const fs::path scratch = m_options.pictures / ".settling.png";
         std::string previous;
         const bool settled = WaitUntil([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            if (!m_session.WriteScreenPng(m_options.host, scratch.string(), ShownArea()))
+            if (!Shoot(scratch))
                 return false;
             std::ifstream in(scratch, std::ios::binary);
             std::string picture((std::istreambuf_iterator<char>(in)), {});

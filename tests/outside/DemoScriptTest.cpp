@@ -87,7 +87,8 @@ TEST(DemoScript, WalksTheTourHeadlessAndLeavesItsPicturesAndNoProcess)
     if (fs::exists(BRANNOCK_LIBRARY)) {
         for (const char* step : { "02-list", "03-download-line", "04-downloading", "05-stopped", "06-installed", "07-running",
                  "08-ended", "09-menu", "10-removed", "11-local-menu", "12-local-added", "13-second-line", "14-recommended",
-                 "15-recommended-listed" })
+                 "15-recommended-listed", "16-archive-package", "17-archive-unpacked", "18-archive-menu",
+                 "19-archive-uninstalled", "20-flash-game" })
             EXPECT_TRUE(pictures.count(std::string(step) + ".png")) << step;
     }
     EXPECT_EQ(ProcessesIn(demo), std::set<std::string>());
