@@ -52,23 +52,25 @@ CString AddDownloadedTools(SyncJob& job, const std::vector<int32_t>& ids)
     return entries;
 }
 
-std::optional<std::vector<int32_t>> DownloadServerIds(SyncJob& job)
+// The server's ids; nothing when the dialog was closed meanwhile or the
+// download failed, which the user is then told with `failureText`.
+std::optional<std::vector<int32_t>> DownloadServerIds(SyncJob& job, UINT failureText)
 {
     const std::optional<CString> text = DownloadUserCollection(job.owner.Service(), job.owner.Account().user);
-    if (!text)
+    if (job.abandoned)
         return std::nullopt;
+    if (!text) {
+        TellUser(job, failureText);
+        return std::nullopt;
+    }
     return ServerListIds(*text);
 }
 
 void DownloadMerge(SyncJob& job)
 {
-    const std::optional<std::vector<int32_t>> server = DownloadServerIds(job);
-    if (job.abandoned)
+    const std::optional<std::vector<int32_t>> server = DownloadServerIds(job, kDownloadFailedText);
+    if (!server)
         return;
-    if (!server) {
-        TellUser(job, kDownloadFailedText);
-        return;
-    }
     const CString entries = AddDownloadedTools(job, IdListDifference(CatalogueToolIds(job.owner.Catalogue()), *server));
     if (entries.IsEmpty())
         return;
@@ -84,13 +86,9 @@ void DownloadMerge(SyncJob& job)
 
 void DownloadOverwrite(SyncJob& job)
 {
-    const std::optional<std::vector<int32_t>> server = DownloadServerIds(job);
-    if (job.abandoned)
+    const std::optional<std::vector<int32_t>> server = DownloadServerIds(job, kDownloadFailedText);
+    if (!server)
         return;
-    if (!server) {
-        TellUser(job, kDownloadFailedText);
-        return;
-    }
     // Only a list the server really gave replaces the user's.
     if (::SendMessage(job.dialog, WM_SYNC_CLEAR_LIST, 0, 0) != 1)
         return;
@@ -108,14 +106,10 @@ void Upload(SyncJob& job, const CString& listText)
 
 void UploadMerge(SyncJob& job)
 {
-    const std::optional<std::vector<int32_t>> server = DownloadServerIds(job);
-    if (job.abandoned)
-        return;
     // Without the server's list a merge would replace it by the local one.
-    if (!server) {
-        TellUser(job, kUploadFailedText);
+    const std::optional<std::vector<int32_t>> server = DownloadServerIds(job, kUploadFailedText);
+    if (!server)
         return;
-    }
     Upload(job, MergeIdLists(JoinIds(CatalogueToolIds(job.owner.Catalogue())), JoinIds(*server)));
 }
 

@@ -14,39 +14,12 @@ namespace {
 using testsupport::DialogHarness;
 namespace automation = platform::window::automation;
 
-constexpr int kRow = 18;
-
 HWND Tree(HWND dialog)
 {
     return GetDlgItem(dialog, CBatchDeleteDlg::TreeId);
 }
 
-// A row's check box and its text, as the user clicks them.
-POINT CheckBoxOf(int row)
-{
-    return { 8, row * kRow + kRow / 2 };
-}
-
-POINT TextOf(int row)
-{
-    return { 40, row * kRow + kRow / 2 };
-}
-
-struct Row {
-    std::string text;
-    int32_t id;
-    bool ticked;
-};
-
-std::vector<Row> RowsOf(HWND dialog)
-{
-    CTreeCtrl* tree = static_cast<CTreeCtrl*>(CWnd::FromHandle(Tree(dialog)));
-    std::vector<Row> rows;
-    for (HTREEITEM item = tree->GetRootItem(); item; item = tree->GetNextSiblingItem(item))
-        rows.push_back({ tree->GetItemText(item).GetString(), static_cast<int32_t>(tree->GetItemData(item)),
-            tree->GetCheck(item) != FALSE });
-    return rows;
-}
+using Rows = std::vector<DialogHarness::ToolRow>;
 
 class BatchDeleteDialog : public ::testing::Test {
 protected:
@@ -71,10 +44,10 @@ protected:
 
 TEST_F(BatchDeleteDialog, ListsTheGroupsToolsInIdOrderUnticked)
 {
-    std::vector<Row> rows;
+    Rows rows;
     SIZE size {};
     EXPECT_EQ(Run([&](HWND dialog) {
-        rows = RowsOf(dialog);
+        rows = DialogHarness::ToolRows(Tree(dialog));
         RECT rect {};
         GetWindowRect(dialog, &rect);
         size = { rect.right - rect.left, rect.bottom - rect.top };
@@ -86,7 +59,7 @@ TEST_F(BatchDeleteDialog, ListsTheGroupsToolsInIdOrderUnticked)
     EXPECT_EQ(rows[1].id, 7);
     EXPECT_EQ(rows[2].id, 12);
     EXPECT_EQ(rows[0].text, toolpanel::testing::Gbk("截图工具").GetString());
-    for (const Row& row : rows)
+    for (const auto& row : rows)
         EXPECT_FALSE(row.ticked);
     EXPECT_EQ(size.cx, 280);
     EXPECT_EQ(size.cy, 300);
@@ -98,10 +71,10 @@ TEST_F(BatchDeleteDialog, TickedToolsGoToTheDeleteListInTreeOrderAndThePanelIsAs
 {
     bool shot = false;
     EXPECT_EQ(Run([&](HWND dialog) {
-        DialogHarness::ClickAt(Tree(dialog), CheckBoxOf(2));
-        DialogHarness::ClickAt(Tree(dialog), CheckBoxOf(0));
+        DialogHarness::ClickRowBox(Tree(dialog), 2);
+        DialogHarness::ClickRowBox(Tree(dialog), 0);
         // A click on a name selects the tool; it does not tick it.
-        DialogHarness::ClickAt(Tree(dialog), TextOf(1));
+        DialogHarness::ClickRowText(Tree(dialog), 1);
         // Esc does not close a skinned dialog.
         DialogHarness::TapKey(VK_ESCAPE);
         shot = DialogHarness::Screenshot(dialog, "batch_delete");
@@ -115,20 +88,20 @@ TEST_F(BatchDeleteDialog, TickedToolsGoToTheDeleteListInTreeOrderAndThePanelIsAs
 
 TEST_F(BatchDeleteDialog, SelectAllTicksAndUnticksEveryToolAndHandTicksCountAfterwards)
 {
-    std::vector<Row> allTicked;
-    std::vector<Row> noneTicked;
+    Rows allTicked;
+    Rows noneTicked;
     EXPECT_EQ(Run([&](HWND dialog) {
         DialogHarness::ClickItem(dialog, CBatchDeleteDlg::SelectAllId);
-        allTicked = RowsOf(dialog);
+        allTicked = DialogHarness::ToolRows(Tree(dialog));
         DialogHarness::ClickItem(dialog, CBatchDeleteDlg::SelectAllId);
-        noneTicked = RowsOf(dialog);
-        DialogHarness::ClickAt(Tree(dialog), CheckBoxOf(1));
+        noneTicked = DialogHarness::ToolRows(Tree(dialog));
+        DialogHarness::ClickRowBox(Tree(dialog), 1);
         DialogHarness::ClickItem(dialog, CBatchDeleteDlg::DeleteButtonId);
     }),
         IDOK);
-    for (const Row& row : allTicked)
+    for (const auto& row : allTicked)
         EXPECT_TRUE(row.ticked);
-    for (const Row& row : noneTicked)
+    for (const auto& row : noneTicked)
         EXPECT_FALSE(row.ticked);
     EXPECT_EQ(toolpanel::DeleteList().Copy(), std::vector<int32_t> { 7 });
 }

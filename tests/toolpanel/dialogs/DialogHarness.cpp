@@ -1,6 +1,7 @@
 #include "tests/toolpanel/dialogs/DialogHarness.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/framework/controls/ControlWrappers.h"
 #include "platform/files/ProfileApi.h"
 #include "platform/window/automation/Automation.h"
 #include "platform/window/core/WindowPlacement.h"
@@ -17,6 +18,8 @@ namespace automation = platform::window::automation;
 namespace {
 
 constexpr UINT kRunScript = WM_APP + 77;
+// The tool lists' rows.
+constexpr int kRowHeight = 18;
 
 POINT ScreenPoint(HWND window, POINT client)
 {
@@ -104,6 +107,26 @@ void DialogHarness::ClickItem(HWND dialog, int controlId)
 {
     automation::Click(automation::CentreOf(GetDlgItem(dialog, controlId)));
     automation::PumpUntilIdle();
+}
+
+std::vector<DialogHarness::ToolRow> DialogHarness::ToolRows(HWND tree)
+{
+    const CTreeCtrl* control = static_cast<CTreeCtrl*>(CWnd::FromHandle(tree));
+    std::vector<ToolRow> rows;
+    for (HTREEITEM item = control->GetRootItem(); item; item = control->GetNextSiblingItem(item))
+        rows.push_back({ static_cast<int32_t>(control->GetItemData(item)), control->GetItemText(item).GetString(),
+            control->GetCheck(item) != FALSE });
+    return rows;
+}
+
+void DialogHarness::ClickRowBox(HWND tree, int row)
+{
+    ClickAt(tree, { 8, row * kRowHeight + kRowHeight / 2 });
+}
+
+void DialogHarness::ClickRowText(HWND tree, int row)
+{
+    ClickAt(tree, { 40, row * kRowHeight + kRowHeight / 2 });
 }
 
 void DialogHarness::TapKey(UINT virtualKey)

@@ -66,6 +66,18 @@ public:
     static void ClickAt(HWND window, POINT client);
     static void ClickItem(HWND dialog, int controlId);
     static void TapKey(UINT virtualKey);
+
+    // A row of a dialog's tool list: its id, its text and its tick.
+    struct ToolRow {
+        int32_t id;
+        std::string text;
+        bool ticked;
+        friend bool operator==(const ToolRow&, const ToolRow&) = default;
+    };
+    static std::vector<ToolRow> ToolRows(HWND tree);
+    // A click on a row's check box, or on its text.
+    static void ClickRowBox(HWND tree, int row);
+    static void ClickRowText(HWND tree, int row);
     // The dialog's screen area as a PNG under TRAVIK_SCREENSHOT_DIR when it
     // is set, else in the temporary folder (removed again); true when written.
     static bool Screenshot(HWND dialog, const std::string& name);

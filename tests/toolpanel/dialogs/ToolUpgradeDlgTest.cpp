@@ -12,21 +12,9 @@ namespace {
 using testsupport::DialogHarness;
 using namespace toolpanel;
 
-constexpr int kRow = 18;
-
 HWND Tree(HWND dialog)
 {
     return GetDlgItem(dialog, CToolUpgradeDlg::TreeId);
-}
-
-POINT CheckBoxOf(int row)
-{
-    return { 8, row * kRow + kRow / 2 };
-}
-
-POINT TextOf(int row)
-{
-    return { 40, row * kRow + kRow / 2 };
 }
 
 CTreeCtrl& TreeOf(HWND dialog)
@@ -38,9 +26,8 @@ CTreeCtrl& TreeOf(HWND dialog)
 std::vector<std::pair<int32_t, bool>> RowsOf(HWND dialog)
 {
     std::vector<std::pair<int32_t, bool>> rows;
-    CTreeCtrl& tree = TreeOf(dialog);
-    for (HTREEITEM item = tree.GetRootItem(); item; item = tree.GetNextSiblingItem(item))
-        rows.emplace_back(static_cast<int32_t>(tree.GetItemData(item)), tree.GetCheck(item) != FALSE);
+    for (const auto& row : DialogHarness::ToolRows(Tree(dialog)))
+        rows.emplace_back(row.id, row.ticked);
     return rows;
 }
 
@@ -114,10 +101,10 @@ TEST_F(ToolUpgradeDialog, AForcedUpgradeStaysTickedWhateverTheUserClicks)
     Rows afterText;
     bool forcedSelected = false;
     Run([&](HWND dialog) {
-        DialogHarness::ClickAt(Tree(dialog), CheckBoxOf(1));
-        DialogHarness::ClickAt(Tree(dialog), CheckBoxOf(1));
+        DialogHarness::ClickRowBox(Tree(dialog), 1);
+        DialogHarness::ClickRowBox(Tree(dialog), 1);
         afterBox = RowsOf(dialog);
-        DialogHarness::ClickAt(Tree(dialog), TextOf(1));
+        DialogHarness::ClickRowText(Tree(dialog), 1);
         afterText = RowsOf(dialog);
         CTreeCtrl& tree = TreeOf(dialog);
         forcedSelected = tree.GetItemData(tree.GetSelectedItem()) == 9;
@@ -131,8 +118,8 @@ TEST_F(ToolUpgradeDialog, AForcedUpgradeStaysTickedWhateverTheUserClicks)
 TEST_F(ToolUpgradeDialog, UpdateSendsTheTickedIdsInTreeOrderToThePanel)
 {
     EXPECT_EQ(Run([&](HWND dialog) {
-        DialogHarness::ClickAt(Tree(dialog), CheckBoxOf(0));
-        DialogHarness::ClickAt(Tree(dialog), CheckBoxOf(2));
+        DialogHarness::ClickRowBox(Tree(dialog), 0);
+        DialogHarness::ClickRowBox(Tree(dialog), 2);
         // Esc does not close a skinned dialog.
         DialogHarness::TapKey(VK_ESCAPE);
         DialogHarness::ClickItem(dialog, CToolUpgradeDlg::UpdateButtonId);
