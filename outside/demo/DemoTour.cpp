@@ -352,16 +352,18 @@ private:
         return WaitUntil([&] { return SizeOf(Partial(tool)) >= bytes; });
     }
 
-    // The partial file no longer grows.
+    // The partial file has not grown for a while (the slow package comes
+    // in pieces several times a second).
     bool PartialRests(const ToolFiles& tool)
     {
         std::uintmax_t last = SizeOf(Partial(tool));
+        int unchanged = 0;
         return WaitUntil([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
             const std::uintmax_t now = SizeOf(Partial(tool));
-            const bool rests = now == last && now > 0;
+            unchanged = now == last && now > 0 ? unchanged + 1 : 0;
             last = now;
-            return rests;
+            return unchanged >= 5;
         });
     }
 
