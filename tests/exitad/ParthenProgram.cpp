@@ -3,6 +3,7 @@
 #include "exitad/CloseEvent.h"
 #include "platform/kernel/Event.h"
 #include "platform/kernel/KernelObject.h"
+#include "tests/support/x11/XServer.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -91,8 +92,8 @@ std::unique_ptr<ParthenProgram::Run> ParthenProgram::Start()
 
 void ParthenProgram::ShowOn(const std::string& display)
 {
-    m_environment["DISPLAY"] = display;
-    m_environment["TRAVIK_DISPLAY"] = "";
+    for (const std::string& entry : DesktopEnvironment(display))
+        m_environment[entry.substr(0, entry.find('='))] = entry.substr(entry.find('=') + 1);
 }
 
 void ParthenProgram::SetCloseEvent()

@@ -5,6 +5,7 @@
 #include "platform/files/Registry.h"
 #include "platform/kernel/FileMapping.h"
 #include "platform/kernel/KernelObject.h"
+#include "tests/support/x11/XServer.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,8 @@ void InfoProgram::SetEnvironment(const std::string& name, const std::string& val
 
 void InfoProgram::ShowOn(const std::string& display)
 {
-    m_startEnvironment["DISPLAY"] = display;
-    m_startEnvironment["TRAVIK_DISPLAY"] = "";
+    for (const std::string& entry : DesktopEnvironment(display))
+        m_startEnvironment[entry.substr(0, entry.find('='))] = entry.substr(entry.find('=') + 1);
 }
 
 std::unique_ptr<ChildProcess> InfoProgram::Start(const std::vector<std::string>& arguments, std::int64_t clock)

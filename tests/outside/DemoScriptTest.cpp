@@ -102,7 +102,7 @@ TEST(DemoScript, OnAnXDisplayTheBoxIsRealWindowsAndTheDemoEndsWhenTheUserClosesT
     testsupport::TempFolder folder;
     const std::string demo = folder.Native("demo");
     testsupport::ChildProcess script({ DEMO_SCRIPT, "--built", BUILD_FOLDER, "--folder", demo },
-        DemoEnvironment(folder, { "DISPLAY=" + server.Name(), "TRAVIK_DISPLAY=" }));
+        DemoEnvironment(folder, testsupport::DesktopEnvironment(server.Name())));
     const std::string title = "Travik 游戏工具箱";
     ASSERT_TRUE(x.WaitUntil([&] { return x.TopLevelTitled(title) != 0 || script.HasEnded(); }, 120000));
     const xcb_window_t shown = x.TopLevelTitled(title);

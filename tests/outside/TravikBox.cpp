@@ -4,6 +4,7 @@
 #include "platform/kernel/Event.h"
 #include "platform/kernel/KernelObject.h"
 #include "tests/support/sanitizers/LibrarySuppressions.h"
+#include "tests/support/x11/XServer.h"
 #include "updater/HostProcess.h"
 
 #include <cstdlib>
@@ -126,8 +127,8 @@ std::vector<std::string> TravikBox::Environment() const
     for (std::string& entry : SanitizerEnvironment(m_folder.Native()))
         environment.push_back(std::move(entry));
     if (!m_display.empty()) {
-        environment.push_back("DISPLAY=" + m_display);
-        environment.push_back("TRAVIK_DISPLAY=");
+        for (std::string& entry : DesktopEnvironment(m_display))
+            environment.push_back(std::move(entry));
     }
     return environment;
 }

@@ -4,6 +4,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/files/ProfileApi.h"
 #include "tests/support/sanitizers/LibrarySuppressions.h"
+#include "tests/support/x11/XServer.h"
 #include "tests/updater/UpdaterTestSupport.h"
 #include "updater/DigestSettings.h"
 #include "updater/FileDigest.h"
@@ -155,8 +156,8 @@ std::vector<std::string> UpdaterBox::Environment() const
     for (std::string& entry : testsupport::SanitizerEnvironment(m_folder.Native()))
         environment.push_back(std::move(entry));
     if (!m_display.empty()) {
-        environment.push_back("DISPLAY=" + m_display);
-        environment.push_back("TRAVIK_DISPLAY=");
+        for (std::string& entry : DesktopEnvironment(m_display))
+            environment.push_back(std::move(entry));
     }
     return environment;
 }

@@ -94,7 +94,32 @@ std::vector<char*> Pointers(std::vector<std::string>& strings)
     return pointers;
 }
 
+// Starts `arguments` (the program's full path first) with nothing on its
+// standard streams and `readyFd`, when given, as its descriptor 3; -1 when
+// it cannot be started.
+pid_t StartQuietly(std::vector<std::string> arguments, std::vector<std::string> environment, int readyFd = -1)
+{
+    std::vector<char*> argv = Pointers(arguments);
+    std::vector<char*> envp = Pointers(environment);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (readyFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, readyFd, 3);
+    pid_t pid = -1;
+    int failed = posix_spawn(&pid, arguments[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return failed == 0 ? pid : -1;
+}
+
 } // namespace
+
+std::vector<std::string> DesktopEnvironment(const std::string& display)
+{
+    return { "DISPLAY=" + display, "TRAVIK_DISPLAY=" };
+}
 
 XvfbServer::XvfbServer(int width, int height)
 {
@@ -102,21 +127,15 @@ XvfbServer::XvfbServer(int width, int height)
     int ready[2] = { -1, -1 };
     if (pipe2(ready, O_CLOEXEC) != 0)
         throw PeerError("Xvfb: no pipe");
-    std::vector<std::string> arguments { program, "-displayfd", "3", "-screen", "0",
-        std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset" };
-    std::vector<char*> argv = Pointers(arguments);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
-    int failed = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        environment.emplace_back(*entry);
+    m_pid = StartQuietly({ program, "-displayfd", "3", "-screen", "0",
+                             std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset" },
+        environment, ready[1]);
     close(ready[1]);
-    if (failed != 0) {
+    if (m_pid < 0) {
         close(ready[0]);
-        m_pid = -1;
         throw PeerError("Xvfb could not be started");
     }
     // Xvfb writes its display number once it accepts connections.
@@ -148,23 +167,10 @@ XvfbServer::~XvfbServer()
 
 WindowManager::WindowManager(const std::string& display)
 {
-    std::string program = RequireProgram("openbox");
-    std::vector<std::string> arguments { program, "--sm-disable" };
-    std::vector<char*> argv = Pointers(arguments);
-    std::vector<std::string> environment
-        = EnvironmentFor(display, { "XDG_CONFIG_HOME=" + m_home.Native("config"), "XDG_CACHE_HOME=" + m_home.Native("cache") });
-    std::vector<char*> envp = Pointers(environment);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    int failed = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) {
-        m_pid = -1;
+    m_pid = StartQuietly({ RequireProgram("openbox"), "--sm-disable" },
+        EnvironmentFor(display, { "XDG_CONFIG_HOME=" + m_home.Native("config"), "XDG_CACHE_HOME=" + m_home.Native("cache") }));
+    if (m_pid < 0)
         throw PeerError("openbox could not be started");
-    }
     // It puts its check window up before it reads its settings and fonts;
     // it is ready once it manages a window.
     XClient client(display);

@@ -51,6 +51,11 @@ private:
     pid_t m_pid = -1;
 };
 
+// The variables ("NAME=value") under which a program shows its windows on
+// `display` as on a desktop: DISPLAY, and the tests' headless setting
+// (TRAVIK_DISPLAY) lifted.
+std::vector<std::string> DesktopEnvironment(const std::string& display);
+
 struct XProgramRun {
     int exitCode = -1;
     // What the program wrote to its standard output and standard error.
