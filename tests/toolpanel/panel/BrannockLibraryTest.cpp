@@ -241,6 +241,7 @@ TEST_F(BrannockLibrary, LoadsTheUserListInItsOrderWithStatesFromItsFiles)
     EXPECT_NE(saved.find("41:1"), std::string::npos) << saved;
     EXPECT_NE(saved.find("12:2"), std::string::npos) << saved;
     EXPECT_NE(saved.find("30:3"), std::string::npos) << saved;
+    // docs/screenshots/tool_panel.png (with TRAVIK_SCREENSHOT_DIR set).
     const char* keep = std::getenv("TRAVIK_SCREENSHOT_DIR");
     const std::string shot = keep != nullptr ? std::string(keep) + "/tool_panel.png" : m_registry.Native("tool_panel.png");
     EXPECT_EQ(automation::WriteWindowPng(m_host, shot), automation::ShotStatus::Ok);
