@@ -22,12 +22,14 @@
 #include "tests/support/files/TestRegistry.h"
 #include "tests/support/process/ChildProcess.h"
 #include "tests/support/process/Waiting.h"
+#include "tests/support/sanitizers/LibrarySuppressions.h"
 #include "tests/support/services/ServicesProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -71,6 +73,13 @@ protected:
     void SetUp() override
     {
         std::filesystem::create_directories(m_folder.Native("journal"));
+        // The script and the programs it and the test start take the
+        // sanitizers' settings from the environment they inherit.
+        std::filesystem::create_directories(m_folder.Native("sanitizers"));
+        for (const std::string& entry : testsupport::SanitizerEnvironment(m_folder.Native("sanitizers"))) {
+            const std::size_t equals = entry.find('=');
+            setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+        }
         ASSERT_EQ(MakeCatalogue({ "settings", "--data", m_folder.Native("served") }), 0);
         m_services = std::make_unique<testsupport::ServicesProcess>(m_folder.Native("served"), m_folder.Native("journal"));
         ASSERT_EQ(MakeCatalogue({ "catalogue", "--programs", DEMO_PROGRAMS, "--data", m_folder.Native("served"), "--box",
@@ -87,6 +96,12 @@ protected:
                 std::filesystem::copy_options::recursive, error);
             return !error;
         });
+    }
+
+    void TearDown() override
+    {
+        for (const std::string& report : testsupport::SanitizerReports(m_folder.Native("sanitizers")))
+            ADD_FAILURE() << report;
     }
 
     static int MakeCatalogue(std::vector<std::string> arguments)
