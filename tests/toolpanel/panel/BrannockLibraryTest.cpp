@@ -363,3 +363,39 @@ TEST_F(BrannockLibrary, ARunningToolIsNotDeleted)
     ReleaseProbe("tools/30");
     ASSERT_TRUE(PumpUntil([&] { return State(30) == 4; }));
 }
+
+TEST_F(BrannockLibrary, TheSkinsColourFileChoosesTheGridsBackground)
+{
+    struct Case {
+        const char* name;
+        int skinIndex;
+        bool colourFile;
+        // 0x00BBGGRR.
+        COLORREF background;
+    };
+    static const Case kCases[] = {
+        { "skin 2 with its colour file", 2, true, 0xF7FFF6 },
+        { "skin 2 without it", 2, false, 0xFCF6EF },
+        { "skin 1", 1, true, 0xFDF0F9 },
+        { "skin 7 keeps the colour before it", 7, true, 0xFDF0F9 },
+        { "skin 3", 3, true, 0xEFF3F6 },
+        { "the built-in skin", 0, true, 0xFCF6EF },
+    };
+    HWND panel = ShowPanel();
+    HWND grid = Grid(panel);
+    for (const Case& test : kCases) {
+        SCOPED_TRACE(test.name);
+        const std::string folder = "traviktools/Skin/Skin" + std::to_string(test.skinIndex) + "/";
+        std::filesystem::remove_all(m_module.Native("traviktools/Skin"));
+        if (test.colourFile)
+            m_module.WriteBytes(folder + "Color.ini", "[Color]\r\n");
+        m_module.WriteBytes("SetConfig.ini", "[SkinSet]\r\nSkinIndex=" + std::to_string(test.skinIndex) + "\r\n");
+        Export<brannock::SwitchSkinPaintForBrannockProc>("SwitchSkinPaintForBrannock")();
+        automation::PumpUntilIdle();
+        RECT client {};
+        GetClientRect(grid, &client);
+        const std::uint32_t expected = 0xFF000000u | ((test.background & 0xFF) << 16) | (test.background & 0xFF00)
+            | ((test.background >> 16) & 0xFF);
+        EXPECT_EQ(automation::PixelAt(grid, { 4, client.bottom - 4 }), expected);
+    }
+}
