@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace testsupport {
 
@@ -134,19 +133,24 @@ std::string ParthenProgram::Run::Ask(const std::string& command, std::chrono::mi
         std::ofstream in(m_probe + "/in", std::ios::binary | std::ios::app);
         in << number << " " << command << "\n";
     }
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream out(m_probe + "/out", std::ios::binary);
-        std::string line;
-        while (std::getline(out, line)) {
-            if (line.rfind(number + " ", 0) == 0)
-                return line.substr(number.size() + 1);
-        }
-        if (m_process->HasEnded())
-            return {};
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return {};
+    std::string answer;
+    WaitUntil(
+        [&] {
+            // Read after the check, so that an answer written just before
+            // the end is not missed.
+            const bool ended = m_process->HasEnded();
+            std::ifstream out(m_probe + "/out", std::ios::binary);
+            std::string line;
+            while (std::getline(out, line)) {
+                if (line.rfind(number + " ", 0) == 0) {
+                    answer = line.substr(number.size() + 1);
+                    return true;
+                }
+            }
+            return ended;
+        },
+        limit);
+    return answer;
 }
 
 std::optional<ParthenWindow> ParthenProgram::Run::Window()
@@ -156,16 +160,13 @@ std::optional<ParthenWindow> ParthenProgram::Run::Window()
 
 std::optional<ParthenWindow> ParthenProgram::Run::WaitForPage(const std::string& url)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::optional<ParthenWindow> window = Window();
-        if (!window)
-            return std::nullopt;
-        if (window->url == url && !window->busy && window->browser[4] == 1)
-            return window;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return std::nullopt;
+    std::optional<ParthenWindow> window;
+    const auto showsIt = [&] { return window && window->url == url && !window->busy && window->browser[4] == 1; };
+    WaitUntil([&] {
+        window = Window();
+        return !window || showsIt();
+    });
+    return showsIt() ? window : std::nullopt;
 }
 
 } // namespace testsupport

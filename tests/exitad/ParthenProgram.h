@@ -10,6 +10,7 @@
 #include "tests/support/process/ChildProcess.h"
 #include "platform/base/WinTypes.h"
 #include "tests/support/files/TempFolder.h"
+#include "tests/support/process/Waiting.h"
 
 #include <chrono>
 #include <map>
@@ -56,7 +57,7 @@ public:
         ChildProcess& Process() { return *m_process; }
         // The probe's answer to one command; empty when none came in time
         // (the program ended or hangs).
-        std::string Ask(const std::string& command, std::chrono::milliseconds limit = std::chrono::seconds(20));
+        std::string Ask(const std::string& command, std::chrono::milliseconds limit = kHangGuard);
         std::optional<ParthenWindow> Window();
         // Waits until the browser shows `url` with nothing left to load.
         std::optional<ParthenWindow> WaitForPage(const std::string& url);

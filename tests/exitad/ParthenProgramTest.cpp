@@ -63,9 +63,9 @@ std::string ErrorPageUrl(const ParthenProgram& program)
     return "res://" + platform::SystemPath(program.Module()).str() + "Parthen.EXE/ErrorHtml";
 }
 
-void ExpectEnds(ParthenProgram::Run& run, std::chrono::milliseconds limit = std::chrono::seconds(10))
+void ExpectEnds(ParthenProgram::Run& run)
 {
-    EXPECT_EQ(run.Process().WaitFor(limit), std::optional<int>(0));
+    EXPECT_EQ(run.Process().WaitFor(), std::optional<int>(0));
 }
 
 TEST(ParthenProgram, ShowsTheAdvertisementInAToolWindowAndClosesOnItsEventFromOutside)
@@ -209,7 +209,7 @@ TEST(ParthenProgram, AnErrorPageThatCannotShowDoesNotKeepTheWindowOpen)
     ParthenProgram program("box#1");
     auto run = program.Start();
     const auto started = std::chrono::steady_clock::now();
-    ExpectEnds(*run, std::chrono::seconds(15));
+    ExpectEnds(*run);
     EXPECT_GT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500));
 }
 
@@ -244,12 +244,12 @@ TEST(ParthenProgram, NewWindowsGoToTheDefaultBrowserOnlyAsWebAddressesAndCloseTh
             EXPECT_EQ(run->Ask("click 300 200"), "ok");
         }
         ExpectEnds(*run);
+        // The default browser is a program of its own, started in Parthen's
+        // process group, that may still be writing down what it was given
+        // when Parthen has ended: what it opened is known once the group is.
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return testsupport::ProcessGroupEnded(run->Process().Id()); }));
         const std::vector<std::string> expected = test.opened ? std::vector<std::string> { services.Url(test.opened) }
                                                               : std::vector<std::string> {};
-        // The default browser is a program of its own that may still be
-        // writing down what it was given when Parthen has ended.
-        if (test.opened)
-            testsupport::WaitUntil([&] { return !program.Opened().empty(); });
         EXPECT_EQ(program.Opened(), expected);
     }
 }

@@ -162,7 +162,7 @@ int RunToEnd(const std::vector<std::string>& argv, const std::vector<std::string
     const std::string& directory)
 {
     ChildProcess child(argv, environment, directory);
-    return child.WaitFor(std::chrono::seconds(60)).value_or(-1);
+    return child.WaitFor().value_or(-1);
 }
 
 void BecomeSubreaper()

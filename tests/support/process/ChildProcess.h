@@ -7,6 +7,8 @@
 // SIGKILL and reaped, so a failing test leaves no process behind. Not
 // thread-safe; one object per child.
 
+#include "tests/support/process/Waiting.h"
+
 #include <chrono>
 #include <map>
 #include <optional>
@@ -48,7 +50,7 @@ public:
     pid_t Id() const { return m_pid; }
     // The exit code as `ProgramOutput` gives it, once it has ended; nothing
     // when it is still running after `timeout`.
-    std::optional<int> WaitFor(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    std::optional<int> WaitFor(std::chrono::milliseconds timeout = kHangGuard);
     bool HasEnded() { return WaitFor(std::chrono::milliseconds(0)).has_value(); }
     // SIGKILL (when still running) and reap.
     void Kill();
@@ -60,7 +62,7 @@ private:
     std::optional<int> m_exitCode;
 };
 
-// Runs a program to its end and gives its exit code (-1 after a minute).
+// Runs a program to its end and gives its exit code (-1 when it hangs).
 int RunToEnd(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
     const std::string& directory = {});
 
@@ -69,6 +71,6 @@ int RunToEnd(const std::vector<std::string>& argv, const std::vector<std::string
 void BecomeSubreaper();
 // Reaps descendants until none is left; false when some still run after
 // `limit`.
-bool WaitForAllDescendants(std::chrono::milliseconds limit = std::chrono::seconds(20));
+bool WaitForAllDescendants(std::chrono::milliseconds limit = kHangGuard);
 
 } // namespace testsupport
