@@ -5,20 +5,29 @@
 
 #include "tests/toolpanel/panel/BrannockFixture.h"
 
+#include "platform/base/CodePage.h"
 #include "platform/window/automation/Automation.h"
 #include "platform/window/core/Window.h"
 #include "platform/window/core/WindowPlacement.h"
+#include "platform/window/dragdrop/Clipboard.h"
+#include "platform/window/menus/Menu.h"
 #include "tests/support/http/LoopbackHttpServer.h"
+#include "tests/support/services/ServicesProcess.h"
 #include "toolpanel/PanelMessages.h"
+#include "toolpanel/dialogs/UserListExchange.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 
 namespace automation = platform::window::automation;
 
 namespace {
 
+constexpr UINT ID_TOOL_SHARE = 32777;
 constexpr UINT ID_LIST_BATCH_DELETE = 32780;
+constexpr char kUserListKeyPart[] = "TravikUserList1";
 constexpr int kRow = 18;
 
 POINT OnScreen(HWND window, POINT client)
@@ -47,9 +56,30 @@ protected:
     {
         BrannockFixture::SetUp();
         m_module.WriteGbk("Login.ini", "[Login]\r\nAutoLogin=1\r\n");
+        // Downloads start on the first line without asking, so that the
+        // only dialogs that open are the ones the tests open.
+        m_module.WriteGbk("SetConfig.ini", "[RoutineSet]\r\nDownloadSelectPrompt=0\r\n");
         // A download that never ends keeps a tool downloading.
         m_server.Route("/stall", testsupport::HttpReply::Silence());
+        // The box's services for the user's list, where Ruvivoduvi says.
+        std::ofstream(m_data.Native("services.ini")) << "[Settings]\nUserListKeyPart=" << kUserListKeyPart << "\n";
+        m_services = std::make_unique<testsupport::ServicesProcess>(m_data.Root(), m_data.Native("journal"));
+        ::setenv("RUVIVODUVI_g_szDomainNameSoft", ("127.0.0.1:" + std::to_string(m_services->Port())).c_str(), 1);
+        ::setenv("TRAVIK_USER_LIST_KEY_PART", kUserListKeyPart, 1);
         ASSERT_TRUE(Load());
+    }
+
+    void TearDown() override
+    {
+        BrannockFixture::TearDown();
+        ::unsetenv("RUVIVODUVI_g_szDomainNameSoft");
+        ::unsetenv("TRAVIK_USER_LIST_KEY_PART");
+    }
+
+    toolpanel::UserListService Services() const
+    {
+        return { m_services->Url("/Interfaces/UserUpload.aspx").c_str(),
+            m_services->Url("/Interfaces/UserDownload.aspx").c_str(), kUserListKeyPart };
     }
 
     // An installed catalogue tool at version 3, whose newer version `latest`
@@ -84,6 +114,8 @@ protected:
     }
 
     testsupport::LoopbackHttpServer m_server;
+    testsupport::TempFolder m_data;
+    std::unique_ptr<testsupport::ServicesProcess> m_services;
     std::string m_catalogueFile;
 };
 
@@ -168,6 +200,56 @@ TEST_F(BrannockDialogs, BatchDeleteRemovesTheTickedToolsButNotOneThatDownloads)
     EXPECT_EQ(State(41), 2) << "a downloading tool is not deleted";
     EXPECT_NE(list().find("30:"), std::string::npos) << list();
     EXPECT_NE(list().find("41:"), std::string::npos) << list();
+}
+
+TEST_F(BrannockDialogs, TheItemMenuSharesTheToolsPageAddress)
+{
+    InstalledTool(12, "天空之城", "3");
+    WriteUserList("user.ini", "天空之城|12:0");
+    HWND panel = ShowLoaded();
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    WhenNotified(NotifyDialogOpened, [&](const testsupport::HostNotice& notice) {
+        HWND dialog = HandleFromValue<HWND>(static_cast<std::uint32_t>(notice.value));
+        automation::PumpUntilIdle();
+        ClickButton(dialog, 12013);
+    });
+    auto previous = platform::window::SetMenuWatcher([](HWND menu) { platform::window::PickMenuItem(menu, ID_TOOL_SHARE); });
+    // The grid reports a right click on its first item.
+    SendMessage(panel, WM_TOOL_GRID_NOTIFY, 4, MAKELPARAM(0, 2));
+    const std::string address = "http://127.0.0.1/ToolsList/Tool12.shtml";
+    EXPECT_TRUE(PumpUntil([&] { return platform::window::ClipboardText() == address; }));
+    platform::window::SetMenuWatcher(previous);
+    EXPECT_EQ(NoticesOf(NotifyDialogOpened).size(), 1u);
+}
+
+TEST_F(BrannockDialogs, TheListDownloadsAndUploadsThroughTheExportsAgainstTheServices)
+{
+    InstalledTool(12, "天空之城", "3");
+    InstalledTool(30, "助手", "3");
+    WriteUserList("user.ini", "助手|30:0");
+    ASSERT_TRUE(toolpanel::UploadUserCollection(Services(), { "user.ini", "secret" }, "12", 0, 0));
+    ShowLoaded();
+    const auto press = [](int button) {
+        WhenNotified(NotifyDialogOpened, [button](const testsupport::HostNotice& notice) {
+            HWND dialog = HandleFromValue<HWND>(static_cast<std::uint32_t>(notice.value));
+            automation::PumpUntilIdle();
+            ClickButton(dialog, button);
+        });
+    };
+    press(12023); // 合并
+    Export<brannock::DownloadToolIDProc>("DownloadToolID")();
+    EXPECT_EQ(State(12), 4) << "in the panel from the server's list, and installed";
+    const std::string list = m_module.ReadUtf8("traviktools/users/user.ini");
+    EXPECT_NE(list.find("30:0"), std::string::npos) << list;
+    EXPECT_NE(list.find("12:1"), std::string::npos) << list;
+
+    press(12024); // 覆盖
+    Export<brannock::UploadToolIDProc>("UploadToolID")();
+    EXPECT_EQ(toolpanel::DownloadUserCollection(Services(), "user.ini"), CString("12|30"));
+    const std::string asked = platform::GbkToUtf8(m_registry.ReadFile("glimmick.log"));
+    EXPECT_NE(asked.find("提示|上传成功！|确定|220|135"), std::string::npos) << asked;
 }
 
 } // namespace
