@@ -43,7 +43,9 @@ int DownloadToolPackage(ToolCatalogue& catalogue, int32_t id, HWND owner, UINT m
         }
         result = download.Download(lines[line], packagePath, FALSE);
         Sleep(kPauseBetweenLinesMs);
-        if (result == DOWNLOAD_DONE || result == DOWNLOAD_CANCELLED)
+        // A package that an interrupted install left whole is current: as
+        // good as a fresh one, and no other line would make it better.
+        if (result == DOWNLOAD_DONE || result == DOWNLOAD_CURRENT || result == DOWNLOAD_CANCELLED)
             break;
     }
     catalogue.SetToolDownloader(id, nullptr);

@@ -23,8 +23,9 @@ std::vector<int> DownloadLineOrder(int lineCount, int start);
 // `packagePath`), resuming a partial file. The downloader is the tool's
 // running downloader for the call, so that a cancel reaches it; unless
 // `silent`, it sends its progress to `owner` with `message` (first owner id
-// the tool id). The result is the last line's; a tool without lines fails
-// with DOWNLOAD_EMPTY_URL. `cancelRequested` is asked before each line,
+// the tool id). The lines are tried until one is done, finds the package
+// already whole and current, or is cancelled; the result is the last
+// line's, DOWNLOAD_EMPTY_URL for a tool without lines. `cancelRequested` is asked before each line,
 // since the downloader forgets a cancel that comes between two lines.
 int DownloadToolPackage(ToolCatalogue& catalogue, int32_t id, HWND owner, UINT message, CString& packagePath, bool silent,
     const std::function<bool()>& cancelRequested);

@@ -43,8 +43,6 @@ CString LoadText(UINT id)
 
 bool Succeeded(int downloadResult)
 {
-    // A package that an interrupted install left complete is current: it
-    // is as good as a fresh one.
     return downloadResult == DOWNLOAD_DONE || downloadResult == DOWNLOAD_CURRENT;
 }
 

@@ -201,6 +201,23 @@ TEST_F(ToolInstall, ALocalProgramWhoseFileIsGoneIsNeverDownloaded)
     EXPECT_THAT(box.Posts(), IsEmpty());
 }
 
+TEST_F(ToolInstall, APackageThatAnInterruptedInstallLeftWholeIsInstalledWithoutTryingTheOtherLines)
+{
+    box.StartServices();
+    box.Publish({ .id = 511, .lines = { "<package>", "<missing>" } });
+    // What a box killed between the download and its installer keeps.
+    std::filesystem::create_directories(box.Module().Native("tools/probe"));
+    CHttpDownload download;
+    ASSERT_EQ(download.Download(CString(box.Url("/packages/511_p.dat").c_str()), box.Module().Folder() + "tools\\probe\\511_p.dat",
+                  TRUE),
+        DOWNLOAD_DONE);
+
+    EXPECT_EQ(Install(511), InstallResult::Installed);
+
+    EXPECT_TRUE(box.Module().Exists("tools/probe/Probe.exe"));
+    EXPECT_FALSE(box.Module().Exists("tools/probe/511_p.dat"));
+}
+
 TEST_F(ToolInstall, AnArchiveToolIsUnpackedOnItsFirstRunUninstalledByItsOwnUninstallerAndItsFilesDeleted)
 {
     box.StartServices();
