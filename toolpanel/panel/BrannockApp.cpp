@@ -59,27 +59,22 @@ void CBrannockApp::SetHost(HWND window, UINT message)
     m_hostMessage = message;
 }
 
+std::pair<HWND, UINT> CBrannockApp::HostTarget() const
+{
+    platform::LockGuard guard(m_lock);
+    return { m_hostWindow, m_hostMessage };
+}
+
 void CBrannockApp::PostToHost(WPARAM code, LPARAM value) const
 {
-    HWND window = nullptr;
-    UINT message = 0;
-    {
-        platform::LockGuard guard(m_lock);
-        window = m_hostWindow;
-        message = m_hostMessage;
-    }
+    const auto [window, message] = HostTarget();
     ::PostMessage(window, message, code, value);
 }
 
+// No lock is held while the host handles it.
 LRESULT CBrannockApp::SendToHost(WPARAM code, LPARAM value) const
 {
-    HWND window = nullptr;
-    UINT message = 0;
-    {
-        platform::LockGuard guard(m_lock);
-        window = m_hostWindow;
-        message = m_hostMessage;
-    }
+    const auto [window, message] = HostTarget();
     return ::SendMessage(window, message, code, value);
 }
 

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <utility>
 
 class CToolPanelDlg;
 
@@ -74,6 +75,8 @@ public:
     CToolPanelDlg* m_panel = nullptr;
 
 private:
+    std::pair<HWND, UINT> HostTarget() const EXCLUDES(m_lock);
+
     CString m_moduleFolder;
     std::unique_ptr<toolpanel::ToolCatalogue> m_catalogue;
 
