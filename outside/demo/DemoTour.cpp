@@ -17,6 +17,7 @@
 // The named objects are the environment's (TRAVIK_KERNEL_OBJECTS), as for
 // the box's own programs. Exit code 0 when every step was seen through.
 
+#include "platform/base/CodePage.h"
 #include "platform/files/PathMapping.h"
 #include "platform/files/ProfileApi.h"
 #include "platform/framework/core/CRect.h"
@@ -24,11 +25,13 @@
 #include "platform/kernel/KernelObject.h"
 #include "platform/window/automation/RemoteAutomation.h"
 #include "platform/window/core/WindowMessages.h"
+#include "outside/travik/TravikControls.h"
 #include "platform/window/dialogs/Dialog.h"
 #include "tests/support/process/Waiting.h"
 #include "toolpanel/ToolRegistry.h"
 #include "toolpanel/grid/GridLayout.h"
 #include "updater/HostProcess.h"
+#include "updater/UpdaterControls.h"
 
 #include <algorithm>
 #include <chrono>
@@ -116,6 +119,8 @@ public:
             ToolPanelSteps();
         else
             std::cout << "tour: no Brannock.dll in the box; the tool panel's steps are left out\n";
+        if (fs::exists(m_options.box / "Updater.exe"))
+            UpdateSteps();
         Step("exit", "the host asked to exit", [&] { return AskHostToExit(); }, false);
         std::cout << "tour: " << m_passed << " of " << m_steps << " steps seen through\n";
         return m_passed == m_steps ? 0 : 1;
@@ -201,6 +206,90 @@ private:
                 return ChooseFirstMenuItem() && WaitUntil([&] { return !fs::exists(program.parent_path()) && installedProgram().empty(); })
                     && Settled();
             });
+    }
+
+    // The update the host offers at its start, taken as a user takes it.
+    void UpdateSteps()
+    {
+        std::optional<WindowFacts> updater;
+        Step("update-offered", "the host shows that an update is available: its 升级 button",
+            [&] { return LogHas("update check 1", false) && HostControlShown(IDC_TRAVIK_UPDATE) && Settled(); });
+        m_pictureOf = [&] { return updater; };
+        Step("updater", "the button's click starts Updater, which tells what is new",
+            [&] { return ClickHostControl(IDC_TRAVIK_UPDATE) && (updater = UpdaterWindow()) && Settled(); });
+        Step("updated", "升级 downloads the new modules; 完成 will start the box again",
+            [&] {
+                return updater && ClickIn(*updater, IDC_UPGRADE)
+                    && WaitUntil([&] {
+                           const auto finish = m_session.FindControl(updater->window, IDC_FINISH);
+                           return finish && finish->visible;
+                       })
+                    && Settled();
+            });
+        m_pictureOf = nullptr;
+        Step("restarted", "完成 ends the host, replaces the modules and starts the host again, which finds them current",
+            [&] {
+                const pid_t before = m_options.host;
+                const std::optional<pid_t> updaterProcess = updater ? m_session.ProcessOf(updater->window) : std::nullopt;
+                return updaterProcess && ClickIn(*updater, IDC_FINISH)
+                    && WaitUntil([&] { return ProcessEnded(before) && ProcessEnded(*updaterProcess); })
+                    && LogHas("update check 0", false) && FollowRestartedHost(before) && HostShown() && Settled();
+            });
+    }
+
+    bool HostControlShown(int id)
+    {
+        return WaitUntil([&] {
+            const auto main = MainWindow();
+            const auto control = main ? m_session.FindControl(main->window, id) : std::nullopt;
+            return control && control->visible;
+        });
+    }
+
+    bool ClickHostControl(int id)
+    {
+        const auto main = MainWindow();
+        return main && ClickIn(*main, id);
+    }
+
+    bool ClickIn(const WindowFacts& window, int id)
+    {
+        const auto control = m_session.FindControl(window.window, id);
+        return control && m_session.ClickControl(control->window);
+    }
+
+    // Updater's window, in a process of its own.
+    std::optional<WindowFacts> UpdaterWindow()
+    {
+        std::optional<WindowFacts> found;
+        WaitUntil([&] {
+            for (const pid_t process : m_session.Processes()) {
+                if (process == m_options.host)
+                    continue;
+                if (const auto window = m_session.FindTopLevel(process, "", platform::Utf8ToGbk("升级提示"));
+                    window && window->visible)
+                    found = window;
+            }
+            return found.has_value();
+        });
+        return found;
+    }
+
+    // The host that Updater started: the process other than `before` with
+    // the host's window.
+    bool FollowRestartedHost(pid_t before)
+    {
+        return WaitUntil([&] {
+            for (const pid_t process : m_session.Processes()) {
+                const auto windows = process == before ? std::vector<WindowFacts> {} : m_session.TopLevelWindows(process);
+                if (std::any_of(windows.begin(), windows.end(),
+                        [](const WindowFacts& facts) { return facts.text.rfind("Travik", 0) == 0; })) {
+                    m_options.host = process;
+                    return true;
+                }
+            }
+            return false;
+        });
     }
 
     struct ToolFiles {

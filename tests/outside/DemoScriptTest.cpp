@@ -90,6 +90,9 @@ TEST(DemoScript, WalksTheTourHeadlessAndLeavesItsPicturesAndNoProcess)
                  "15-recommended-listed", "16-archive-package", "17-archive-unpacked", "18-archive-menu",
                  "19-archive-uninstalled", "20-flash-game" })
             EXPECT_TRUE(pictures.count(std::string(step) + ".png")) << step;
+        // The update the host offers, to the host started again.
+        for (const char* step : { "21-update-offered", "22-updater", "23-updated", "24-restarted" })
+            EXPECT_TRUE(pictures.count(std::string(step) + ".png")) << step;
     }
     EXPECT_EQ(ProcessesIn(demo), std::set<std::string>());
     ExpectNoSanitizerReports(folder);
