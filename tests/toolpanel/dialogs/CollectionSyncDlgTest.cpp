@@ -203,6 +203,22 @@ TEST_F(CollectionSync, DownloadMergeAddsTheServersNewToolsAndKeepsEveryToolTheUs
     EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(CollectionSync, DownloadMergeKeepsAListLongerThanTheListReadersBuffer)
+{
+    // Tools the panel could not show at its last load (their entries were
+    // not to be had) stay in the file: the merge appends to the whole text.
+    std::string longList;
+    for (int id = 1000; longList.size() < 150'000; ++id)
+        longList += (longList.empty() ? "" : "|") + std::string("某个工具|") + std::to_string(id) + ":" + std::to_string(id - 1000);
+    m_harness.Module().WriteGbk("traviktools/users/player1", "[UserInfor]\r\nToolsCollection=" + longList + "\r\n");
+    const std::string before = ListText();
+    ASSERT_GT(before.size(), 102'400u);
+    SeedServer(kUser, "5");
+    ServerEntries({ 5 });
+    EXPECT_EQ(Sync(CCollectionSyncDlg::Download, CCollectionSyncDlg::MergeButtonId), IDCANCEL);
+    EXPECT_EQ(ListText(), before + "| |5:0");
+}
+
 TEST_F(CollectionSync, DownloadOverwriteReplacesTheListByTheServersOnlyOnceItArrived)
 {
     LocalTools({ 3, 7 }, true);
