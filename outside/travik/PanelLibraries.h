@@ -11,30 +11,30 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 #include "platform/window/core/Messaging.h"
+#include "toolpanel/panel/BrannockExports.h"
 #include "webpanel/WendlowExports.h"
 
 #include <string>
 
 // Brannock.dll's seventeen exports.
 struct BrannockExports {
-    // The panel's window handle as an integer, or 0.
-    int (*ShowBrannockWnd)(HWND parent);
-    BOOL (*SetBrannockWndPos)(HWND parent, int bottomReserve);
-    BOOL (*DestroyBrannockWnd)();
-    BOOL (*ReLoadBrannockItems)();
-    BOOL (*LoadAllBrannockItemsAndDoOther)();
-    void (*DownloadSpecifiedTool)(int toolId, int mode);
-    void (*DownloadAndRunSpecifiedTool)(int toolId, int mode);
-    BOOL (*CheckCommonToolsIsRunning)(int toolId);
-    void (*SetBrannockToMainWndAndMsg)(HWND host, UINT message);
-    void (*DomodalToolUpgradeDlg)();
-    void (*DownloadToolID)();
-    void (*UploadToolID)();
-    void (*GetUserInstallGamesFromPindrel)(const char* games);
-    void (*GetCurrentUserInfoForBrannock)(const char* userFile, const char* password, int unused);
-    int (*GetToolStateForWendlow)(int toolId);
-    void (*SwitchSkinPaintForBrannock)();
-    BOOL (*DllPreTranslateMessageForBrannock)(MSG* message);
+    brannock::ShowBrannockWndProc ShowBrannockWnd;
+    brannock::SetBrannockWndPosProc SetBrannockWndPos;
+    brannock::DestroyBrannockWndProc DestroyBrannockWnd;
+    brannock::ReLoadBrannockItemsProc ReLoadBrannockItems;
+    brannock::LoadAllBrannockItemsAndDoOtherProc LoadAllBrannockItemsAndDoOther;
+    brannock::DownloadSpecifiedToolProc DownloadSpecifiedTool;
+    brannock::DownloadAndRunSpecifiedToolProc DownloadAndRunSpecifiedTool;
+    brannock::CheckCommonToolsIsRunningProc CheckCommonToolsIsRunning;
+    brannock::SetBrannockToMainWndAndMsgProc SetBrannockToMainWndAndMsg;
+    brannock::DomodalToolUpgradeDlgProc DomodalToolUpgradeDlg;
+    brannock::DownloadToolIDProc DownloadToolID;
+    brannock::UploadToolIDProc UploadToolID;
+    brannock::GetUserInstallGamesFromPindrelProc GetUserInstallGamesFromPindrel;
+    brannock::GetCurrentUserInfoForBrannockProc GetCurrentUserInfoForBrannock;
+    brannock::GetToolStateForWendlowProc GetToolStateForWendlow;
+    brannock::SwitchSkinPaintForBrannockProc SwitchSkinPaintForBrannock;
+    brannock::DllPreTranslateMessageForBrannockProc DllPreTranslateMessageForBrannock;
 };
 
 // Wendlow.dll's eight exports.

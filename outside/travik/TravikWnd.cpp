@@ -366,22 +366,22 @@ LRESULT CTravikWnd::OnBrannockNotice(WPARAM code, LPARAM value)
 {
     const char* text = reinterpret_cast<const char*>(value);
     switch (code) {
-    case 0: // a tool's details: its page in the browser panel
+    case NotifyShowToolDetails: // its page in the browser panel
         m_log.Line("brannock 0 " + Number(value));
         if (const WendlowExports* wendlow = m_panels.Wendlow(); wendlow != nullptr && m_wendlowPanel != nullptr) {
             wendlow->NavigateToolIntroductionWeb(static_cast<int>(value), m_settings.ToolPageUrl(), 0);
             ShowBrowserPanel();
         }
         break;
-    case 1: // the server's tools: the browser panel
+    case NotifyOpenServerTools: // the browser panel
         m_log.Line("brannock 1 " + Number(value));
         ShowBrowserPanel();
         break;
-    case 2: // the user's tools, "id:GameId|..."
-    case 3: // the upgrade list, valid only during this call
+    case NotifyUserTools:
+    case NotifyUpgradeList: // valid only during this call
         m_log.Line("brannock " + std::to_string(code) + " " + HostLog::Escaped(text));
         break;
-    case 4: { // upgrades still pending, in the caption
+    case NotifyPendingUpgradeCount: { // in the caption
         m_log.Line("brannock 4 " + Number(value));
         CString format;
         CString caption;
@@ -390,11 +390,11 @@ LRESULT CTravikWnd::OnBrannockNotice(WPARAM code, LPARAM value)
         SetWindowText(caption);
         break;
     }
-    case 5: // a tool was started
+    case NotifyMinimizeHost:
         m_log.Line("brannock 5 " + Number(value));
         ShowWindow(SW_MINIMIZE);
         break;
-    case 7: // a dialog of the panel opened: in front
+    case NotifyDialogOpened: // in front
         m_log.Line("brannock 7 " + HandleText(reinterpret_cast<HWND>(value)));
         ::SetForegroundWindow(reinterpret_cast<HWND>(value));
         break;
