@@ -10,9 +10,11 @@
 #include "toolpanel/ToolRegistry.h"
 #include "tests/platform/window/TestWindows.h"
 #include "tests/support/process/ChildProcess.h"
+#include "tests/support/process/Waiting.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -189,10 +191,15 @@ void ToolWorkFixture::PumpUntil(const std::function<bool()>& done)
     // Wakes for every message, and now and then for changes that no
     // message announces (a tool's process ending).
     HANDLE never = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    const auto giveUp = std::chrono::steady_clock::now() + testsupport::kHangGuard;
     while (true) {
         testsupport::Pump();
         if (done())
             break;
+        if (std::chrono::steady_clock::now() > giveUp) {
+            ADD_FAILURE() << "what the test waits for did not happen";
+            break;
+        }
         MsgWaitForMultipleObjects(1, &never, FALSE, 20, QS_ALLINPUT);
     }
     CloseHandle(never);
