@@ -9,8 +9,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
 #include <fstream>
+#include <optional>
+#include <stdexcept>
 #include <sys/stat.h>
 
 namespace testsupport {
@@ -39,6 +40,31 @@ void RunCatalogueScript(std::vector<std::string> arguments)
     arguments.insert(arguments.begin(), MAKE_CATALOGUE_SCRIPT);
     if (RunProgram(arguments).exitCode != 0)
         throw std::runtime_error("the catalogue script failed: " + arguments[1]);
+}
+
+// Runs `action` with an environment variable of this process set to
+// `value` (what the box's programs get), then puts it back.
+template <typename Action>
+auto WithVariable(const char* name, const std::string& value, Action action)
+{
+    const char* previous = std::getenv(name);
+    const std::optional<std::string> saved = previous ? std::optional<std::string>(previous) : std::nullopt;
+    setenv(name, value.c_str(), 1);
+    const auto result = action();
+    if (saved)
+        setenv(name, saved->c_str(), 1);
+    else
+        unsetenv(name);
+    return result;
+}
+
+std::vector<std::string> LinesOf(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
 }
 
 void CopyProgram(const std::string& from, const std::string& to)
@@ -97,15 +123,11 @@ TravikBox::TravikBox(Contents contents)
 // registry store.
 void TravikBox::MakeCatalogue()
 {
-    const char* previous = std::getenv("TRAVIK_REGISTRY_DIR");
-    const std::string saved = previous ? previous : "";
-    setenv("TRAVIK_REGISTRY_DIR", m_folder.Native("registry").c_str(), 1);
-    RunCatalogueScript({ "catalogue", "--programs", CATALOGUE_PROGRAMS, "--data", m_folder.Native("served"), "--box", Module(),
-        "--base-url", m_services->Url(""), "--user-file", "tester", "--installed", "11,12" });
-    if (previous)
-        setenv("TRAVIK_REGISTRY_DIR", saved.c_str(), 1);
-    else
-        unsetenv("TRAVIK_REGISTRY_DIR");
+    WithVariable("TRAVIK_REGISTRY_DIR", m_folder.Native("registry"), [&] {
+        RunCatalogueScript({ "catalogue", "--programs", CATALOGUE_PROGRAMS, "--data", m_folder.Native("served"), "--box",
+            Module(), "--base-url", m_services->Url(""), "--user-file", "tester", "--installed", "11,12" });
+        return true;
+    });
 }
 
 TravikBox::~TravikBox()
@@ -143,18 +165,13 @@ void TravikBox::Start(const std::vector<std::string>& arguments, const std::stri
 
 bool TravikBox::AskToExit() const
 {
-    const char* previous = std::getenv("TRAVIK_KERNEL_OBJECTS");
-    const std::string saved = previous ? previous : "";
-    setenv("TRAVIK_KERNEL_OBJECTS", m_folder.Native("objects").c_str(), 1);
-    HANDLE event = OpenEvent(EVENT_MODIFY_STATE, FALSE, kHostExitEvent);
-    const bool set = event != nullptr && SetEvent(event);
-    if (event != nullptr)
-        CloseHandle(event);
-    if (previous)
-        setenv("TRAVIK_KERNEL_OBJECTS", saved.c_str(), 1);
-    else
-        unsetenv("TRAVIK_KERNEL_OBJECTS");
-    return set;
+    return WithVariable("TRAVIK_KERNEL_OBJECTS", m_folder.Native("objects"), [] {
+        HANDLE event = OpenEvent(EVENT_MODIFY_STATE, FALSE, kHostExitEvent);
+        const bool set = event != nullptr && SetEvent(event);
+        if (event != nullptr)
+            CloseHandle(event);
+        return set;
+    });
 }
 
 std::optional<WindowFacts> TravikBox::WaitForTopLevel(const std::function<bool(const WindowFacts&)>& wanted)
@@ -220,11 +237,7 @@ std::optional<RECT> TravikBox::PageElement(const std::string& id)
 
 std::vector<std::string> TravikBox::Log() const
 {
-    std::vector<std::string> lines;
-    std::ifstream in(Module("Travik.log"));
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
+    return LinesOf(Module("Travik.log"));
 }
 
 bool TravikBox::WaitForLog(const std::string& line, bool prefix) const
@@ -240,11 +253,7 @@ bool TravikBox::WaitForLog(const std::string& line, bool prefix) const
 
 std::vector<std::string> TravikBox::Opened() const
 {
-    std::vector<std::string> lines;
-    std::ifstream in(m_folder.Native("browser.txt"));
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
+    return LinesOf(m_folder.Native("browser.txt"));
 }
 
 std::string TravikBox::Screenshot(const std::string& name) const
