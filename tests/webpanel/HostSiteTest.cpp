@@ -19,30 +19,19 @@
 #include "platform/framework/dialogs/DataExchange.h"
 #include "platform/window/automation/Automation.h"
 #include "platform/window/dialogs/MessageBox.h"
+#include "tests/platform/browser/BrowserTestSupport.h"
 #include "tests/support/files/TempFolder.h"
 #include "tests/support/services/ServicesProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 namespace automation = platform::window::automation;
+using testsupport::PumpUntil;
 using platform::browser::ComPtr;
 
 namespace {
-
-bool PumpUntil(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        automation::PumpUntilIdle();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
 
 class HostDialog : public CDialog {
 public:
@@ -164,8 +153,7 @@ TEST_F(HostSite, ACancelFromTheEventSinkMapStopsTheNavigation)
     m_dialog.cancelAll = true;
     m_dialog.events.clear();
     m_dialog.Browser().Navigate(m_services.Url("/Pages/GameTools.html").c_str(), nullptr, nullptr, nullptr, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    automation::PumpUntilIdle();
+    testsupport::PumpFor(std::chrono::milliseconds(50));
     EXPECT_EQ(m_dialog.events, std::vector<std::string> { "BeforeNavigate2 " + m_services.Url("/Pages/GameTools.html") });
     EXPECT_NE(Text().find("这个网页能打开"), std::string::npos);
 }

@@ -15,18 +15,18 @@
 #include "platform/window/input/Input.h"
 #include "platform/window/core/Window.h"
 #include "platform/window/core/WindowPlacement.h"
+#include "tests/platform/browser/BrowserTestSupport.h"
 #include "tests/support/files/TempFolder.h"
 #include "tests/support/services/ServicesProcess.h"
 #include "webpanel/WindowMover.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 namespace automation = platform::window::automation;
+using testsupport::PumpUntil;
 
 namespace {
 
@@ -53,18 +53,6 @@ LRESULT HostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return wParam == 6 ? (lParam == 12 ? 5 : 1) : 0;
     }
     return DefWindowProc(window, message, wParam, lParam);
-}
-
-bool PumpUntil(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        automation::PumpUntilIdle();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
 }
 
 class WendlowLibrary : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include "platform/browser/DocHostInterfaces.h"
 #include "platform/browser/WebBrowserInterfaces.h"
 #include "platform/window/core/Messaging.h"
+#include "tests/support/process/Waiting.h"
 
 #include <atomic>
 #include <chrono>
@@ -21,7 +22,7 @@ using platform::browser::ComPtr;
 
 // Runs the calling thread's queue until `done` holds or `limit` passes (the
 // control's fetches are real loopback traffic). False on time-out.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kHangGuard);
 // Runs the queue for a short real time, for "nothing more happens" checks.
 void PumpFor(std::chrono::milliseconds time);
 
