@@ -35,27 +35,36 @@ std::string TabFile(const ServicesProcess& services)
         + services.Url("/Pages/Loads.html") + "\"/>\n</Label>\n";
 }
 
-void RunCatalogueScript(std::vector<std::string> arguments)
+
+// Runs `action` with environment variables of this process set, as
+// "NAME=value" entries (what the programs it starts get), then puts them
+// back.
+template <typename Action>
+auto WithVariables(const std::vector<std::string>& entries, Action action)
 {
-    arguments.insert(arguments.begin(), MAKE_CATALOGUE_SCRIPT);
-    if (RunProgram(arguments).exitCode != 0)
-        throw std::runtime_error("the catalogue script failed: " + arguments[1]);
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    for (const std::string& entry : entries) {
+        const std::string name = entry.substr(0, entry.find('='));
+        const char* previous = std::getenv(name.c_str());
+        saved.emplace_back(name, previous ? std::optional<std::string>(previous) : std::nullopt);
+        setenv(name.c_str(), entry.substr(name.size() + 1).c_str(), 1);
+    }
+    const auto result = action();
+    for (const auto& [name, value] : saved) {
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+    return result;
 }
 
-// Runs `action` with an environment variable of this process set to
-// `value` (what the box's programs get), then puts it back.
-template <typename Action>
-auto WithVariable(const char* name, const std::string& value, Action action)
+// The catalogue script, the programs it runs with `environment`.
+void RunCatalogueScript(std::vector<std::string> arguments, const std::vector<std::string>& environment)
 {
-    const char* previous = std::getenv(name);
-    const std::optional<std::string> saved = previous ? std::optional<std::string>(previous) : std::nullopt;
-    setenv(name, value.c_str(), 1);
-    const auto result = action();
-    if (saved)
-        setenv(name, saved->c_str(), 1);
-    else
-        unsetenv(name);
-    return result;
+    arguments.insert(arguments.begin(), MAKE_CATALOGUE_SCRIPT);
+    if (WithVariables(environment, [&] { return RunProgram(arguments).exitCode; }) != 0)
+        throw std::runtime_error("the catalogue script failed: " + arguments[1]);
 }
 
 std::vector<std::string> LinesOf(const std::string& path)
@@ -89,7 +98,7 @@ TravikBox::TravikBox(Contents contents)
     fs::copy(TRAVIK_BROWSER_DATA, m_folder.Native("served"), fs::copy_options::recursive);
     const bool withTools = contents == Contents::WithTools && BrannockBuilt();
     if (withTools)
-        RunCatalogueScript({ "settings", "--data", m_folder.Native("served") });
+        RunCatalogueScript({ "settings", "--data", m_folder.Native("served") }, {});
     m_services = std::make_unique<ServicesProcess>(m_folder.Native("served"), m_folder.Native("journal"));
     fs::create_directories(m_folder.Native("objects"));
     chmod(m_folder.Native("objects").c_str(), 0700);
@@ -123,11 +132,11 @@ TravikBox::TravikBox(Contents contents)
 // registry store.
 void TravikBox::MakeCatalogue()
 {
-    WithVariable("TRAVIK_REGISTRY_DIR", m_folder.Native("registry"), [&] {
-        RunCatalogueScript({ "catalogue", "--programs", CATALOGUE_PROGRAMS, "--data", m_folder.Native("served"), "--box",
-            Module(), "--base-url", m_services->Url(""), "--user-file", "tester", "--installed", "11,12" });
-        return true;
-    });
+    std::vector<std::string> environment = SanitizerEnvironment(m_folder.Native());
+    environment.push_back("TRAVIK_REGISTRY_DIR=" + m_folder.Native("registry"));
+    RunCatalogueScript({ "catalogue", "--programs", CATALOGUE_PROGRAMS, "--data", m_folder.Native("served"), "--box", Module(),
+                           "--base-url", m_services->Url(""), "--user-file", "tester", "--installed", "11,12" },
+        environment);
 }
 
 TravikBox::~TravikBox()
@@ -165,7 +174,7 @@ void TravikBox::Start(const std::vector<std::string>& arguments, const std::stri
 
 bool TravikBox::AskToExit() const
 {
-    return WithVariable("TRAVIK_KERNEL_OBJECTS", m_folder.Native("objects"), [] {
+    return WithVariables({ "TRAVIK_KERNEL_OBJECTS=" + m_folder.Native("objects") }, [] {
         HANDLE event = OpenEvent(EVENT_MODIFY_STATE, FALSE, kHostExitEvent);
         const bool set = event != nullptr && SetEvent(event);
         if (event != nullptr)
