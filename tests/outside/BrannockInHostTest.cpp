@@ -123,6 +123,10 @@ TEST_F(BrannockInHost, AToolsPageShowsTheToolsRealState)
         ASSERT_TRUE(m_box->Session().PostMessageTo(m_main->window, WM_BRANNOCK_NOTICE, 0, row.id));
         ASSERT_TRUE(m_box->WaitForPage("工具 " + std::to_string(row.id) + " 的介绍"));
         EXPECT_TRUE(m_box->WaitForPage(row.shown));
+        // The installed tool's page beside the panel (TRAVIK_SCREENSHOT_DIR
+        // keeps the picture).
+        if (row.id == 12)
+            EXPECT_FALSE(m_box->Screenshot("travik_tool_page").empty());
     }
 }
 
