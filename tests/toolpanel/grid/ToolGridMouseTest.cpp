@@ -289,7 +289,7 @@ TEST(GridHover, TheItemBoxShowsTheFrameAndNamesTheHand)
 
 TEST(GridPaint, EveryPaintTellsThePanelWhetherTheListIsEmpty)
 {
-    GridHost host({ 300, 250 });
+    GridHost host({ 312, 442 });
     ASSERT_FALSE(host.hints.empty());
     EXPECT_EQ(host.hints.back(), 1u);
     host.hints.clear();
@@ -299,8 +299,10 @@ TEST(GridPaint, EveryPaintTellsThePanelWhetherTheListIsEmpty)
     host.grid().RemoveAllItems();
     host.Pump();
     EXPECT_EQ(host.hints.back(), 1u);
-    // The empty list's picture sits in the middle.
-    EXPECT_NE(automation::PixelAt(host.grid(), { 150, 125 }), automation::PixelAt(host.grid(), { 5, 5 }));
+    // At the panel's size in the host the empty list's picture (its plus
+    // sign) lies above the hint's place at y 220, which stays clear.
+    EXPECT_NE(automation::PixelAt(host.grid(), { 156, 136 }), automation::PixelAt(host.grid(), { 5, 5 }));
+    EXPECT_EQ(automation::PixelAt(host.grid(), { 156, 240 }), automation::PixelAt(host.grid(), { 5, 5 }));
 }
 
 } // namespace

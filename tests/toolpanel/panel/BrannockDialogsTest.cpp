@@ -127,6 +127,11 @@ TEST_F(BrannockDialogs, TheHintShowsOnAnEmptyListAsksForTheServersToolsAndHidesW
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(GetParent(hint), Grid(panel));
     EXPECT_TRUE(IsWindowVisible(hint));
+    // The picture is taken at the panel's size in Travik.exe (its 320 x 560
+    // window, the games strip below the panel).
+    SetWindowPos(m_host, nullptr, 0, 0, 320, 560, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(Export<brannock::SetBrannockWndPosProc>("SetBrannockWndPos")(m_host, 60));
+    automation::PumpUntilIdle();
     RECT area {};
     GetWindowRect(panel, &area);
     const char* keep = std::getenv("TRAVIK_SCREENSHOT_DIR");
