@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <tuple>
 
 namespace testsupport {
 
@@ -76,6 +77,17 @@ std::vector<std::string> LinesOf(const std::string& path)
     return lines;
 }
 
+// The tab images carry their labels (the panel clears the tabs' own text);
+// the maker runs with `environment`.
+void MakeTabImage(const std::string& face, const std::string& output, const std::string& label,
+    const std::vector<std::string>& environment)
+{
+    const std::vector<std::string> arguments { CATALOGUE_PROGRAMS "/MakeTabImage",
+        TRAVIK_SKIN_IMAGES "/webpanel/" + face, output, label };
+    if (WithVariables(environment, [&] { return RunProgram(arguments).exitCode; }) != 0)
+        throw std::runtime_error("cannot make the tab image " + output);
+}
+
 void CopyProgram(const std::string& from, const std::string& to)
 {
     fs::copy_file(from, to, fs::copy_options::overwrite_existing);
@@ -115,10 +127,10 @@ TravikBox::TravikBox(Contents contents)
     m_folder.WriteFile("box/Login.ini", "[Login]\r\nUserName=tester\r\nAutoLogin=0\r\n");
     m_folder.WriteFile("box/Varnholt.dll", "[Value]\r\nKey=tabs\r\n");
     m_folder.WriteFile("box/WebTabResource/tabs.xml", TabFile(*m_services));
-    const std::string images = TRAVIK_SKIN_IMAGES "/webpanel/";
-    for (auto [image, file] : { std::pair { "tab_tools.png", "tools.png" }, std::pair { "tab_web_games.png", "games.png" },
-             std::pair { "tab_video.png", "video.png" }, std::pair { "tab_tools.png", "ad.png" } })
-        fs::copy_file(images + image, Module("WebTabResource/") + file);
+    for (auto [face, file, label] : { std::tuple { "tab_tools.png", "tools.png", "工具" },
+             std::tuple { "tab_web_games.png", "games.png", "特权页游" }, std::tuple { "tab_video.png", "video.png", "视频" },
+             std::tuple { "tab_tools.png", "ad.png", "广告" } })
+        MakeTabImage(face, Module("WebTabResource/") + file, label, SanitizerEnvironment(m_folder.Native()));
     m_folder.WriteFile("box/traviktools/TravikAd/MainAd.ini",
         "[RightWinAd]\r\nAdText=" + platform::Utf8ToGbk("今日推荐：新游戏") + "\r\nAdURL=" + m_services->Url("/Pages/Loads.html")
             + "\r\n");
