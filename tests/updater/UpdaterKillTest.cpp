@@ -109,7 +109,7 @@ private:
     {
         if (!m_box.ClickButton(IDC_UPGRADE) || !WaitUntil([&] { const auto f = m_box.Control(IDC_FINISH); return f && f->visible; }))
             return false;
-        return m_box.ClickButton(IDC_FINISH) && host.WaitFor(std::chrono::seconds(10));
+        return m_box.ClickButton(IDC_FINISH) && host.WaitFor();
     }
 
     // Every module old or new and whole, or missing with its complete new
