@@ -65,14 +65,14 @@ void ToolCatalogue::SetRegistryReader(RegistryReader reader)
     m_registryReader = std::move(reader);
 }
 
-bool ToolCatalogue::FetchEntry(int32_t toolId) const
+EntryFetch ToolCatalogue::FetchEntry(int32_t toolId) const
 {
     EntryFetcher fetcher;
     {
         platform::LockGuard guard(m_lock);
         fetcher = m_fetcher;
     }
-    return fetcher && fetcher(toolId);
+    return fetcher ? fetcher(toolId) : EntryFetch::NotOnServer;
 }
 
 CString ToolCatalogue::ReadRegistryValue(const CString& spec) const
@@ -103,13 +103,20 @@ size_t ToolCatalogue::Count() const
     return m_tools.size();
 }
 
-int ToolCatalogue::AddCatalogueTool(int32_t id, int32_t group)
+int ToolCatalogue::AddCatalogueTool(int32_t id, int32_t group, EntryFetch* fetched)
 {
+    if (fetched != nullptr)
+        *fetched = EntryFetch::Fetched;
     if (HasTool(id))
         return -1;
     // The fetch is a network wait: it runs without the lock.
-    if (IsEntryStale(*this, id) && !FetchEntry(id))
-        return -1;
+    if (IsEntryStale(*this, id)) {
+        const EntryFetch fetch = FetchEntry(id);
+        if (fetched != nullptr)
+            *fetched = fetch;
+        if (fetch != EntryFetch::Fetched)
+            return -1;
+    }
     int countAfter = 0;
     {
         platform::LockGuard guard(m_lock);

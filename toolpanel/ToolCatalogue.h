@@ -35,11 +35,20 @@ struct InstallClaim {
     int32_t UpgradeKind = UpgradeKind::None;
 };
 
+// How fetching a tool's entry from the server ended.
+enum class EntryFetch {
+    Fetched,
+    // The server answered but has no such entry (or no icon for it).
+    NotOnServer,
+    // The server could not be reached, or the transfer broke off.
+    Unreachable,
+};
+
 class ToolCatalogue {
 public:
     // Fetches a tool's entry file and icon from the server into its entry
-    // folder; true when both arrived.
-    using EntryFetcher = std::function<bool(int32_t toolId)>;
+    // folder.
+    using EntryFetcher = std::function<EntryFetch(int32_t toolId)>;
     // Reads the string value that a registry spec ("HKEY_...\key&value|")
     // names; empty when it cannot be read.
     using RegistryReader = std::function<CString(const CString& spec)>;
@@ -55,8 +64,8 @@ public:
     // added. Without a registry reader every registry value reads empty.
     void SetEntryFetcher(EntryFetcher fetcher) EXCLUDES(m_lock);
     void SetRegistryReader(RegistryReader reader) EXCLUDES(m_lock);
-    // Runs the fetcher without the lock; false without one.
-    bool FetchEntry(int32_t toolId) const EXCLUDES(m_lock);
+    // Runs the fetcher without the lock; NotOnServer without one.
+    EntryFetch FetchEntry(int32_t toolId) const EXCLUDES(m_lock);
     // Runs the registry reader without the lock; empty without one.
     CString ReadRegistryValue(const CString& spec) const EXCLUDES(m_lock);
 
@@ -71,7 +80,9 @@ public:
     // cannot be fetched, or when the entry is invalid. Otherwise the tool is
     // created at the position equal to the count before it, its entry and
     // versions are read, and the count after the addition is returned.
-    int AddCatalogueTool(int32_t id, int32_t group) EXCLUDES(m_lock);
+    // `fetched`, when given, tells how a fetch the addition needed ended
+    // (Fetched when none was needed).
+    int AddCatalogueTool(int32_t id, int32_t group, EntryFetch* fetched = nullptr) EXCLUDES(m_lock);
 
     // Adds a local program with a fresh id to the catalogue and returns the
     // id. The name loses "|" and ":" (they would break the user's list); a

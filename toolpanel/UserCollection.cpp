@@ -82,6 +82,8 @@ int ParseUserCollection(const CString& text, ToolCatalogue& catalogue, ToolMap& 
         } else if (spec.Id > 0) {
             ToolRecord record;
             record.ToolId = spec.Id;
+            // Shown and saved again while the entry cannot be fetched.
+            record.ToolName = namePiece;
             record.Position = spec.Position;
             target[spec.Id] = record;
         }

@@ -94,7 +94,7 @@ protected:
             std::filesystem::copy(m_folder.Native("served/ToolInfo/" + std::to_string(id)),
                 m_folder.Native("box/traviktools/nimbetskin/" + std::to_string(id)),
                 std::filesystem::copy_options::recursive, error);
-            return !error;
+            return error ? toolpanel::EntryFetch::NotOnServer : toolpanel::EntryFetch::Fetched;
         });
     }
 

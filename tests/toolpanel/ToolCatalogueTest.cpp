@@ -325,7 +325,7 @@ TEST_F(AddCatalogueTool, StaleEntryIsFetchedWithoutTheLock)
         // The catalogue must be usable while the fetch waits.
         EXPECT_TRUE(m_catalogue.HasTool(1));
         m_module.WriteEntry(id, kCurrentEntry, "t.png");
-        return true;
+        return toolpanel::EntryFetch::Fetched;
     });
     EXPECT_EQ(m_catalogue.AddCatalogueTool(7, 0), 2);
     EXPECT_EQ(fetched, 1);
@@ -335,7 +335,7 @@ TEST_F(AddCatalogueTool, StaleEntryIsFetchedWithoutTheLock)
 TEST_F(AddCatalogueTool, UnfetchableEntryIsNotAdded)
 {
     EXPECT_EQ(m_catalogue.AddCatalogueTool(7, 0), -1);
-    m_catalogue.SetEntryFetcher([](int32_t) { return false; });
+    m_catalogue.SetEntryFetcher([](int32_t) { return toolpanel::EntryFetch::NotOnServer; });
     EXPECT_EQ(m_catalogue.AddCatalogueTool(7, 0), -1);
     EXPECT_FALSE(m_catalogue.HasTool(7));
 }
@@ -343,7 +343,7 @@ TEST_F(AddCatalogueTool, UnfetchableEntryIsNotAdded)
 TEST_F(AddCatalogueTool, EntryEscapingTheModuleFolderIsNotAdded)
 {
     m_module.WriteEntry(7, "ver=3\nNormalPicture=t.png\nFileName=..\\..\\evil.exe\n", "t.png");
-    m_catalogue.SetEntryFetcher([](int32_t) { return true; });
+    m_catalogue.SetEntryFetcher([](int32_t) { return toolpanel::EntryFetch::Fetched; });
     EXPECT_EQ(m_catalogue.AddCatalogueTool(7, 0), -1);
     EXPECT_FALSE(m_catalogue.HasTool(7));
 }

@@ -12,25 +12,39 @@ namespace {
 
 constexpr size_t kPictureBuffer = 256;
 
-bool DownloadForced(const CString& url, const CString& target)
+EntryFetch DownloadForced(const CString& url, const CString& target)
 {
     MakeSureDirectoryPathExists(target);
     CHttpDownload download;
-    return download.Download(url, target, TRUE) == DOWNLOAD_DONE;
+    switch (download.Download(url, target, TRUE)) {
+    case DOWNLOAD_DONE:
+        return EntryFetch::Fetched;
+    case DOWNLOAD_NETWORK_FAILURE:
+    case DOWNLOAD_RETRIES_USED:
+        return EntryFetch::Unreachable;
+    default:
+        return EntryFetch::NotOnServer;
+    }
 }
 
 } // namespace
 
 bool FetchToolInfo(const ToolCatalogue& catalogue, const ToolServiceAddresses& addresses, int32_t id)
 {
+    return FetchEntryFromServer(catalogue, addresses, id) == EntryFetch::Fetched;
+}
+
+EntryFetch FetchEntryFromServer(const ToolCatalogue& catalogue, const ToolServiceAddresses& addresses, int32_t id)
+{
     CString idText;
     idText.Format("%d", id);
     const CString entryFile = EntryFilePath(catalogue.ModuleFolder(), id);
-    if (!DownloadForced(addresses.entryBase + idText + addresses.entryName, entryFile))
-        return false;
+    const EntryFetch entry = DownloadForced(addresses.entryBase + idText + addresses.entryName, entryFile);
+    if (entry != EntryFetch::Fetched)
+        return entry;
     const CString picture = PlainIconFileName(ReadProfileText("ToolInfo", "NormalPicture", entryFile, kPictureBuffer));
     if (picture.IsEmpty())
-        return false;
+        return EntryFetch::NotOnServer;
     return DownloadForced(addresses.entryBase + idText + "/" + picture, EntryFolder(catalogue.ModuleFolder(), id) + picture);
 }
 

@@ -4,12 +4,11 @@
 // service into the tool's entry folder.
 
 #include "platform/base/CString.h"
+#include "toolpanel/ToolCatalogue.h"
 
 #include <cstdint>
 
 namespace toolpanel {
-
-class ToolCatalogue;
 
 // The service addresses the tool work uses, as the library's data exports
 // give them.
@@ -29,5 +28,8 @@ struct ToolServiceAddresses {
 // the file that was there before. The icon name is the server's, so only
 // its plain file name is used.
 bool FetchToolInfo(const ToolCatalogue& catalogue, const ToolServiceAddresses& addresses, int32_t id);
+// The same, telling a server that could not be reached (or broke off the
+// transfer) from one that has no such entry: the catalogue's entry fetcher.
+EntryFetch FetchEntryFromServer(const ToolCatalogue& catalogue, const ToolServiceAddresses& addresses, int32_t id);
 
 } // namespace toolpanel

@@ -29,7 +29,7 @@ BOOL CBrannockApp::InitInstance()
     toolpanel::ConnectToSystemRegistry(*m_catalogue);
     toolpanel::ToolCatalogue& catalogue = *m_catalogue;
     m_catalogue->SetEntryFetcher(
-        [&catalogue](int32_t id) { return toolpanel::FetchToolInfo(catalogue, ServiceAddresses(), id); });
+        [&catalogue](int32_t id) { return toolpanel::FetchEntryFromServer(catalogue, ServiceAddresses(), id); });
     return CWinApp::InitInstance();
 }
 

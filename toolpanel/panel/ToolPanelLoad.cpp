@@ -145,8 +145,16 @@ void CToolPanelDlg::LoadCollection(LPARAM loadNumber)
         if (record.ToolId <= 0) {
             catalogue.InsertTool(record);
             PostMessage(WM_TOOL_ADD_ITEM, static_cast<WPARAM>(record.ToolId), loadNumber);
-        } else if (catalogue.AddCatalogueTool(record.ToolId, m_group) != -1) {
-            PostMessage(WM_TOOL_ADD_ITEM, static_cast<WPARAM>(record.ToolId), loadNumber);
+        } else {
+            toolpanel::EntryFetch fetched = toolpanel::EntryFetch::Fetched;
+            if (catalogue.AddCatalogueTool(record.ToolId, m_group, &fetched) != -1) {
+                PostMessage(WM_TOOL_ADD_ITEM, static_cast<WPARAM>(record.ToolId), loadNumber);
+            } else if (fetched == toolpanel::EntryFetch::Unreachable) {
+                // The user keeps a tool the server could not be asked about:
+                // listed as the list names it, it is fetched again next time.
+                catalogue.InsertTool(record);
+                PostMessage(WM_TOOL_ADD_ITEM, static_cast<WPARAM>(record.ToolId), loadNumber);
+            }
         }
     }
     toolpanel::SaveUserCollection(catalogue, userFileName);

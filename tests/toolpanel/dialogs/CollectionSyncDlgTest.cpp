@@ -351,7 +351,7 @@ TEST_F(CollectionSync, TheProgressBarFollowsTheToolsAddedAndGiveUpAsksNothing)
             released.wait();
         }
         m_harness.Module().WriteEntry(id, kEntry, "t.png");
-        return true;
+        return toolpanel::EntryFetch::Fetched;
     });
     auto fetched = fetching.get_future();
     int position = -1;

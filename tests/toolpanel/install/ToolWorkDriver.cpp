@@ -74,7 +74,7 @@ int main(int argc, char** argv)
     toolpanel::ToolServiceAddresses addresses;
     addresses.entryBase = argv[2];
     addresses.entryName = "/Tamlor.txt";
-    catalogue.SetEntryFetcher([&](int32_t id) { return toolpanel::FetchToolInfo(catalogue, addresses, id); });
+    catalogue.SetEntryFetcher([&](int32_t id) { return toolpanel::FetchEntryFromServer(catalogue, addresses, id); });
 
     toolpanel::ToolMap listed;
     toolpanel::LoadUserCollection(catalogue, kUser, listed);
