@@ -145,7 +145,6 @@ public:
         held.release();
         return result;
     }
-    void NotifyOne() { m_condition.notify_one(); }
     void NotifyAll() { m_condition.notify_all(); }
 
 private:
