@@ -145,6 +145,7 @@ public:
         held.release();
         return result;
     }
+    void NotifyOne() { m_condition.notify_one(); }
     void NotifyAll() { m_condition.notify_all(); }
 
 private:
