@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
@@ -193,6 +194,11 @@ TEST(XmlAdversarial, CostGrowsLinearlyWithDepth)
              return text;
          } },
     };
+    // Both sides of a ratio meet the same allocator: by default the large
+    // document's blocks go back to the system after each parse, and only the
+    // large side then pays for fresh pages (about four times linear).
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     for (const Shape& shape : kShapes) {
         SCOPED_TRACE(shape.name);
         double ratio = CostRatio(shape.build(10'000), shape.build(100'000), 20);
