@@ -1,6 +1,6 @@
-// Registry specs come from the server's entry files ("HKEY_...\<key
-// path>&<value name>|..."): a spec that parses splits into pieces that give
-// the spec back, and reading what it names, or a full value path, never
+// Registry value paths come from the server's entry files ("HKEY_...\<key
+// path>&<value name>|..."): one that parses splits into pieces that give
+// the text back, and reading what it names, or a full value path, never
 // fails on any text. The registry is a private empty folder.
 
 #include "net/helpers/RegistryValue.h"

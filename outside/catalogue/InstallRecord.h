@@ -7,8 +7,8 @@
 
 #include "platform/base/CString.h"
 
-// Writes the folder; false when the spec does not parse or the value cannot
-// be written.
+// Writes the folder; false when the registry value path does not parse or
+// the value cannot be written.
 bool RecordInstallFolder(const CString& spec, const CString& folder);
 // Removes the value; true when it is gone (or never was).
 bool ForgetInstallFolder(const CString& spec);

@@ -5,29 +5,16 @@
 
 #include "tests/toolpanel/install/ToolWorkFixture.h"
 
-#include "net/download/HostResolver.h"
 #include "platform/base/CodePage.h"
+#include "tests/net/NetTestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <optional>
 
 namespace toolpanel::testing {
 namespace {
 
 using ::testing::IsEmpty;
-
-// Names other than loopback's are unknown, as they are to a box offline.
-class LoopbackOnly : public net::HostResolver {
-public:
-    std::optional<std::uint32_t> Lookup(const std::string& name) const override
-    {
-        if (name == "localhost")
-            return 0x0100007F;
-        return std::nullopt;
-    }
-};
 
 struct HostileCase {
     const char* name;
@@ -83,8 +70,9 @@ std::vector<HostileCase> Cases()
 
 TEST(HostileServer, EachCaseFailsOrTakesTheSafeFormInsideTheModuleFolder)
 {
-    LoopbackOnly resolver;
-    net::SetHostResolverForTesting(&resolver);
+    // Names other than loopback's are unknown, as they are to a box offline.
+    testsupport::FakeResolver resolver;
+    resolver.Add("localhost", testsupport::Loopback());
     for (HostileCase& test : Cases()) {
         SCOPED_TRACE(test.name);
         ToolWorkFixture box;
@@ -109,7 +97,6 @@ TEST(HostileServer, EachCaseFailsOrTakesTheSafeFormInsideTheModuleFolder)
         if (test.result != InstallResult::Installed)
             EXPECT_THAT(box.LogLines("tools/probe/runs.log"), IsEmpty());
     }
-    net::SetHostResolverForTesting(nullptr);
 }
 
 } // namespace
