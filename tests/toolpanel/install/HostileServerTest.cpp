@@ -94,8 +94,9 @@ TEST(HostileServer, EachCaseFailsOrTakesTheSafeFormInsideTheModuleFolder)
         for (const std::string& file : test.absent)
             EXPECT_FALSE(box.Module().Exists(file)) << file;
         // Only the entry's own program may have run, and only when installed.
-        if (test.result != InstallResult::Installed)
+        if (test.result != InstallResult::Installed) {
             EXPECT_THAT(box.LogLines("tools/probe/runs.log"), IsEmpty());
+        }
     }
 }
 

@@ -77,15 +77,17 @@ protected:
             const std::string folder = Folder(id) + "/";
             const std::string package = box.Module().Native(folder + std::to_string(id) + "_p.dat");
             const std::string& served = m_packages[id];
-            if (box.Module().Exists(folder + std::to_string(id) + "_p.dat"))
+            if (box.Module().Exists(folder + std::to_string(id) + "_p.dat")) {
                 EXPECT_EQ(ReadWhole(package), served) << "a package is whole or not there";
+            }
             if (box.Module().Exists(folder + std::to_string(id) + "_p.dat.down")) {
                 ++m_partialsLeft;
                 const std::string partial = ReadWhole(package + ".down");
                 EXPECT_EQ(served.compare(0, partial.size(), partial), 0) << "a partial file is the package's start";
             }
-            if (box.Module().Exists(folder + "Probe.exe"))
+            if (box.Module().Exists(folder + "Probe.exe")) {
                 EXPECT_EQ(ReadWhole(box.Module().Native(folder + "Probe.exe")), ReadWhole(TOOL_PROBE));
+            }
         }
         // The load of that start found the tools as their files were.
         for (const std::string& line : startLog) {
@@ -122,10 +124,11 @@ TEST_F(ToolWorkKill, KillsAtRandomPointsOfTheInstallsLeaveTheBoxWholeAndTheNextS
         CheckWhatIsLeft(LogAfter(before));
         for (const auto& [id, state] : m_startStates) {
             // An installer that a kill left running may finish meanwhile.
-            if (installed[id])
+            if (installed[id]) {
                 EXPECT_EQ(state, ToolState::Installed) << "tool " << id;
-            else if (state == ToolState::Installed)
+            } else if (state == ToolState::Installed) {
                 EXPECT_TRUE(box.Module().Exists(Folder(id) + "/Probe.exe")) << "tool " << id;
+            }
         }
         m_startStates.clear();
         if (HasFailure())
