@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -22,6 +23,8 @@ namespace {
 
 constexpr int kRounds = testsupport::SoakRounds(50);
 const int kTools[] = { 901, 902, 903, 904, 905 };
+constexpr size_t kPieces = 30;
+constexpr std::chrono::milliseconds kPiecePause(100);
 
 std::string Folder(int id)
 {
@@ -38,16 +41,20 @@ class ToolWorkKill : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Each package comes in kPieces pieces whatever its size (the probe
+        // inside it is larger in some builds than in others), so that every
+        // download spans a good part of the kill window.
         std::ostringstream pace;
         pace << "[Pace]\n";
-        for (int id : kTools)
-            pace << "/packages/" << id << "_p.dat=65536 3\n";
+        for (int id : kTools) {
+            m_packages[id] = box.PackageBytes({ .id = id, .folder = Folder(id) });
+            pace << "/packages/" << id << "_p.dat=" << std::max<size_t>(1, m_packages[id].size() / kPieces) << " "
+                 << kPiecePause.count() << "\n";
+        }
         box.StartServices(pace.str());
         std::string list;
         for (int id : kTools) {
-            const PublishedTool tool { .id = id, .folder = Folder(id) };
-            box.Publish(tool);
-            m_packages[id] = box.PackageBytes(tool);
+            box.Publish({ .id = id, .folder = Folder(id) });
             list += (list.empty() ? "" : "|") + std::string("t") + std::to_string(id) + "|" + std::to_string(id) + ":"
                 + std::to_string(id - 901);
         }
