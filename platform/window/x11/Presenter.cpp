@@ -488,17 +488,27 @@ void Presenter::Run()
         // xcb's queue, where the descriptor no longer shows them.
         xcb_generic_event_t* queued = more ? nullptr : xcb_poll_for_queued_event(connection);
         pollfd fds[] = { { xcb_get_file_descriptor(connection), POLLIN, 0 }, { m_wake.get(), POLLIN, 0 } };
-        if (!more && !queued)
+        bool waited = !more && !queued;
+        if (waited)
             poll(fds, 2, -1);
         if (queued) {
             session.Handle(*queued);
             std::free(queued);
         }
-        std::uint64_t drained = 0;
-        [[maybe_unused]] ssize_t ignored = read(m_wake.get(), &drained, sizeof drained);
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+        // Events first: the window's thread waits for its input. One read
+        // of the socket takes what has come; what comes later shows on the
+        // descriptor, so reading on until the socket is empty would cost a
+        // failed read per event.
+        for (xcb_generic_event_t* event = xcb_poll_for_event(connection); event; event = xcb_poll_for_queued_event(connection)) {
             session.Handle(*event);
             std::free(event);
+        }
+        // Drained before the changes are read (a wake for a later change
+        // must stay), and only when one came or the wait was skipped: an
+        // empty counter costs a failed read too.
+        if (!waited || (fds[1].revents & POLLIN)) {
+            std::uint64_t drained = 0;
+            [[maybe_unused]] ssize_t ignored = read(m_wake.get(), &drained, sizeof drained);
         }
         if (xcb_connection_has_error(connection)) {
             DebugPrintf("x11: the connection to the X server broke; nothing is shown from now on\n");
