@@ -4,7 +4,8 @@
 // (routed, painted, and with the presenter, sent to the screen). Headless,
 // the moves are injected; with the presenter they come from the X server
 // (XTEST through an Xvfb of the benchmark's own), as a user's do. Both
-// sides run the same scene in one process and must end on the same pixels.
+// sides run the same scene in one process and must end on the same pixels,
+// and the X server must show the presented side's grid as it was composed.
 // Both sides go over the path once untimed first and compare their
 // fastest passes. Target: the presenter side costs at most 1.3 times the
 // headless one.
@@ -17,6 +18,9 @@
 #include "platform/window/input/Input.h"
 #include "platform/window/x11/Presenter.h"
 #include "tests/toolpanel/grid/GridTestSupport.h"
+#include "tests/support/files/TempFolder.h"
+#include "tests/support/peers/Peers.h"
+#include "tests/support/x11/ScreenMatch.h"
 #include "tests/support/x11/XClient.h"
 #include "tests/support/x11/XServer.h"
 
@@ -26,6 +30,7 @@
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -82,6 +87,24 @@ void PresentAll(Presenter* presenter)
             std::this_thread::yield();
         }
     } while (automation::PumpUntilIdle() > 0);
+}
+
+// Where the X server's picture of `window` differs from the layer's
+// composition of it; empty when it shows it pixel for pixel.
+std::string ScreenDifference(HWND window)
+{
+    RECT rect {};
+    GetWindowRect(window, &rect);
+    testsupport::TempFolder folder;
+    std::string composed = folder.Native("composed.png");
+    if (automation::WriteScreenAreaPng(rect, composed) != automation::ShotStatus::Ok)
+        return "the composition could not be written";
+    try {
+        platform::gfx::DecodedImage shot = testsupport::XScreenshot(g_server->Name(), folder.Native("shown.png"));
+        return testsupport::FirstDifference(shot, { rect.left, rect.top }, testsupport::DecodeImageFile(composed));
+    } catch (const testsupport::PeerError& error) {
+        return error.what();
+    }
 }
 
 // Waits in the message loop, as a program does, until the pointer is at
@@ -158,6 +181,8 @@ void PointerOverGrid(benchmark::State& state, bool presented)
         } else if (g_headless.done) {
             if (g_headless.pixels != outcome.pixels)
                 state.SkipWithError("the presented grid ended on other pixels than the headless one");
+            else if (std::string difference = ScreenDifference(host.parent()); !difference.empty())
+                state.SkipWithError(("the X server does not show the composed grid: " + difference).c_str());
             state.counters["times_headless"] = benchmark::Counter(outcome.seconds / g_headless.seconds);
         }
     }
