@@ -8,7 +8,8 @@
 // and the X server must show the presented side's grid as it was composed.
 // Both sides go over the path once untimed first and compare their
 // fastest passes. Target: the presenter side costs at most 1.3 times the
-// headless one.
+// headless one. XServerAlone times the same moves through the X server to a
+// plain client: the part of the presented side that is the server's own.
 // The idle run measures the process's CPU over a second with the presenter
 // showing the grid and nothing happening: it should be near zero.
 
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -51,16 +53,17 @@ double CpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// A zig-zag across the grid in small steps, so the pointer crosses cells
-// and names but mostly stays within one.
-std::vector<POINT> Path(const testsupport::GridHost& host)
+// A zig-zag across the grid whose client area starts at screen `origin`,
+// in small steps, so the pointer crosses cells and names but mostly stays
+// within one.
+std::vector<POINT> Path(POINT origin)
 {
     std::vector<POINT> points;
     for (int i = 0; i < kMoves; ++i) {
         int row = (i / 100) % 4;
         int step = i % 100;
         int x = 10 + (row % 2 == 0 ? step : 99 - step) * 5;
-        points.push_back(host.Screen({ x, 30 + row * 90 + (step % 7) }));
+        points.push_back({ origin.x + x, origin.y + 30 + row * 90 + (step % 7) });
     }
     return points;
 }
@@ -141,7 +144,7 @@ void PointerOverGrid(benchmark::State& state, bool presented)
     {
         testsupport::GridHost host(kGrid);
         host.AddTools(60);
-        std::vector<POINT> path = Path(host);
+        std::vector<POINT> path = Path(host.Screen({ 0, 0 }));
         PresentAll(presenter.get());
         auto moveTo = [&](POINT point) {
             if (client)
@@ -200,6 +203,54 @@ void PointerOverGridPresented(benchmark::State& state)
     PointerOverGrid(state, true);
 }
 BENCHMARK(PointerOverGridPresented)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The X server alone: the same moves through XTEST to a plain window of a
+// plain client, each waited for. What no presenter can take off its side.
+void XServerAlone(benchmark::State& state)
+{
+    testsupport::XClient client(g_server->Name());
+    xcb_connection_t* connection = client.get();
+    xcb_window_t window = xcb_generate_id(connection);
+    std::uint32_t events = XCB_EVENT_MASK_POINTER_MOTION;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, client.Root(), 0, 0, kGrid.cx, kGrid.cy, 0,
+        XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    xcb_map_window(connection, window);
+    client.Sync();
+    std::vector<POINT> path = Path({ 0, 0 });
+    auto moveTo = [&](POINT point) {
+        client.MovePointer(point.x, point.y);
+        for (;;) {
+            xcb_generic_event_t* event = xcb_wait_for_event(connection);
+            if (!event)
+                return false;
+            const auto& motion = *reinterpret_cast<const xcb_motion_notify_event_t*>(event);
+            bool there = (event->response_type & 0x7F) == XCB_MOTION_NOTIFY && motion.root_x == point.x && motion.root_y == point.y;
+            std::free(event);
+            if (there)
+                return true;
+        }
+    };
+    for (const POINT& point : path)
+        moveTo(point);
+    double best = 1e9;
+    for (auto _ : state) {
+        moveTo({ 2, 2 });
+        auto started = std::chrono::steady_clock::now();
+        for (const POINT& point : path) {
+            if (!moveTo(point)) {
+                state.SkipWithError("the X connection broke");
+                break;
+            }
+        }
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    }
+    state.counters["best_pass_ms"] = benchmark::Counter(best * 1000);
+    if (g_headless.done)
+        state.counters["times_headless"] = benchmark::Counter(best / g_headless.seconds);
+    xcb_destroy_window(connection, window);
+    client.Sync();
+}
+BENCHMARK(XServerAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void IdleWhilePresenting(benchmark::State& state)
 {
