@@ -4,10 +4,9 @@
 // (routed, painted, and with the presenter, sent to the screen). Headless,
 // the moves are injected; with the presenter they come from the X server
 // (XTEST through an Xvfb of the benchmark's own), as a user's do. Both
-// sides run the same scene in one process and must end on the same pixels,
-// and the X server must show the presented side's grid as it was composed.
-// Both sides go over the path once untimed first and compare their
-// fastest passes. Target: the presenter side costs at most 1.3 times the
+// sides run the same grid in one process, pass by pass in turn, and must
+// end on the same pixels; the X server must show the presented grid as it
+// was composed. Target: the presenter side costs at most 1.3 times the
 // headless one. XServerAlone times the same moves through the X server to a
 // plain client: the part of the presented side that is the server's own.
 // The idle run measures the process's CPU over a second with the presenter
@@ -125,84 +124,96 @@ void TakeInputUntilAt(POINT point)
     automation::PumpUntilIdle();
 }
 
-struct Outcome {
-    std::uint64_t pixels = 0;
+struct Pass {
     double seconds = 0;
-    bool done = false;
+    double cpuSeconds = 0;
 };
-Outcome g_headless;
 
-void PointerOverGrid(benchmark::State& state, bool presented)
+// The fastest headless pass, for the X server's own share.
+double g_headlessBest = 0;
+
+// Each round times one headless pass and then one presented pass over the
+// same grid, so that both sides meet the machine as it is at that moment;
+// the presenter is new in each round (a display is put in place for good),
+// and its first pass is untimed: the first pixels sent to a new X window
+// and the X server's first use of its memory are no part of the cost.
+// Compared: the fastest pass of each side (on a shared machine the
+// presented side waits for three parties' turns: this thread, the
+// presenter's, the X server) and the middle of the rounds' ratios.
+void PointerOverGrid(benchmark::State& state)
 {
+    testsupport::XClient client(g_server->Name());
+    testsupport::GridHost host(kGrid);
+    host.AddTools(60);
+    std::vector<POINT> path = Path(host.Screen({ 0, 0 }));
+    POINT start = host.Screen({ 2, 2 });
     std::shared_ptr<Presenter> presenter;
-    std::unique_ptr<testsupport::XClient> client;
-    if (presented) {
-        presenter = Presenter::Create(g_server->Name().c_str());
-        client = std::make_unique<testsupport::XClient>(g_server->Name());
-        platform::window::SetDisplayForTesting(presenter);
-    }
-    {
-        testsupport::GridHost host(kGrid);
-        host.AddTools(60);
-        std::vector<POINT> path = Path(host.Screen({ 0, 0 }));
+    auto moveTo = [&](POINT point) {
+        if (presenter)
+            client.MovePointer(point.x, point.y);
+        else
+            automation::MoveMouse(point);
+        TakeInputUntilAt(point);
+    };
+    auto overThePath = [&] {
+        moveTo(start);
         PresentAll(presenter.get());
-        auto moveTo = [&](POINT point) {
-            if (client)
-                client->MovePointer(point.x, point.y);
-            else
-                automation::MoveMouse(point);
-            TakeInputUntilAt(point);
-        };
-        POINT start = host.Screen({ 2, 2 });
-        // One pass untimed: the first pixels sent to a new X window and
-        // the X server's first use of its memory are no part of the cost.
+        double cpu = CpuSeconds();
+        auto wall = std::chrono::steady_clock::now();
         for (const POINT& point : path)
             moveTo(point);
         PresentAll(presenter.get());
-        double cpu = 0;
-        // The fastest pass: on a shared machine the presenter's side waits
-        // for three parties' turns (this thread, its own, the X server), so
-        // the mean measures the machine's load more than the work.
-        double best = 1e9;
-        for (auto _ : state) {
-            moveTo(start);
-            PresentAll(presenter.get());
-            double started = CpuSeconds();
-            auto startedWall = std::chrono::steady_clock::now();
-            for (const POINT& point : path)
-                moveTo(point);
-            PresentAll(presenter.get());
-            cpu += CpuSeconds() - started;
-            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - startedWall).count());
+        return Pass { std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(), CpuSeconds() - cpu };
+    };
+    // The cells' first paints are no part of the cost either.
+    overThePath();
+    Pass headless { 1e9, 0 };
+    Pass presented { 1e9, 0 };
+    double cpu[2] = {};
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        Pass plain = overThePath();
+        std::uint64_t plainPixels = PixelSum(host);
+        presenter = Presenter::Create(g_server->Name().c_str());
+        if (!presenter) {
+            state.SkipWithError("no presenter on the benchmark's X server");
+            break;
         }
-        auto iterations = static_cast<double>(state.iterations());
-        state.counters["cpu_ms_per_1000"] = benchmark::Counter(cpu * 1000 / iterations);
-        state.counters["best_pass_ms"] = benchmark::Counter(best * 1000);
-        Outcome outcome { PixelSum(host), best, true };
-        if (!presented) {
-            g_headless = outcome;
-        } else if (g_headless.done) {
-            if (g_headless.pixels != outcome.pixels)
-                state.SkipWithError("the presented grid ended on other pixels than the headless one");
-            else if (std::string difference = ScreenDifference(host.parent()); !difference.empty())
-                state.SkipWithError(("the X server does not show the composed grid: " + difference).c_str());
-            state.counters["times_headless"] = benchmark::Counter(outcome.seconds / g_headless.seconds);
+        platform::window::SetDisplayForTesting(presenter);
+        PresentAll(presenter.get());
+        overThePath();
+        Pass shown = overThePath();
+        std::string problem;
+        if (PixelSum(host) != plainPixels)
+            problem = "the presented grid ended on other pixels than the headless one";
+        else if (std::string difference = ScreenDifference(host.parent()); !difference.empty())
+            problem = "the X server does not show the composed grid: " + difference;
+        platform::window::SetDisplayForTesting(nullptr);
+        presenter.reset();
+        if (!problem.empty()) {
+            state.SkipWithError(problem.c_str());
+            break;
         }
+        state.SetIterationTime(plain.seconds + shown.seconds);
+        headless.seconds = std::min(headless.seconds, plain.seconds);
+        presented.seconds = std::min(presented.seconds, shown.seconds);
+        cpu[0] += plain.cpuSeconds;
+        cpu[1] += shown.cpuSeconds;
+        ratios.push_back(shown.seconds / plain.seconds);
     }
-    platform::window::SetDisplayForTesting(nullptr);
+    if (ratios.empty())
+        return;
+    std::sort(ratios.begin(), ratios.end());
+    auto rounds = static_cast<double>(ratios.size());
+    g_headlessBest = headless.seconds;
+    state.counters["headless_best_ms"] = benchmark::Counter(headless.seconds * 1000);
+    state.counters["presented_best_ms"] = benchmark::Counter(presented.seconds * 1000);
+    state.counters["headless_cpu_ms"] = benchmark::Counter(cpu[0] * 1000 / rounds);
+    state.counters["presented_cpu_ms"] = benchmark::Counter(cpu[1] * 1000 / rounds);
+    state.counters["times_headless"] = benchmark::Counter(presented.seconds / headless.seconds);
+    state.counters["median_round_ratio"] = benchmark::Counter(ratios[ratios.size() / 2]);
 }
-
-void PointerOverGridHeadless(benchmark::State& state)
-{
-    PointerOverGrid(state, false);
-}
-BENCHMARK(PointerOverGridHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-
-void PointerOverGridPresented(benchmark::State& state)
-{
-    PointerOverGrid(state, true);
-}
-BENCHMARK(PointerOverGridPresented)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(PointerOverGrid)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
 
 // The X server alone: the same moves through XTEST to a plain window of a
 // plain client, each waited for. What no presenter can take off its side.
@@ -245,8 +256,8 @@ void XServerAlone(benchmark::State& state)
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     }
     state.counters["best_pass_ms"] = benchmark::Counter(best * 1000);
-    if (g_headless.done)
-        state.counters["times_headless"] = benchmark::Counter(best / g_headless.seconds);
+    if (g_headlessBest > 0)
+        state.counters["times_headless"] = benchmark::Counter(best / g_headlessBest);
     xcb_destroy_window(connection, window);
     client.Sync();
 }
