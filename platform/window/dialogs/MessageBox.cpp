@@ -26,15 +26,23 @@ constexpr short kLineHeight = 8;
 constexpr short kButtonWidth = 50;
 constexpr short kButtonHeight = 14;
 constexpr short kButtonGap = 6;
+// The check box: its square with the gap before its text, and its height.
+constexpr short kCheckBoxSquare = 12;
+constexpr short kCheckBoxHeight = 10;
 
 struct ButtonSpec {
     int id;
-    const char* utf8Label;
+    std::string label; // GBK
 };
 
-const std::vector<ButtonSpec>* ButtonsOf(UINT type)
+// Empty for a button set the type does not name.
+std::vector<ButtonSpec> ButtonsOf(UINT type)
 {
-    static const std::vector<ButtonSpec>* sets = new std::vector<ButtonSpec>[6] {
+    struct Utf8Button {
+        int id;
+        const char* label;
+    };
+    static const std::vector<Utf8Button>* sets = new std::vector<Utf8Button>[6] {
         { { IDOK, "确定" } },
         { { IDOK, "确定" }, { IDCANCEL, "取消" } },
         { { IDABORT, "中止(&A)" }, { IDRETRY, "重试(&R)" }, { IDIGNORE, "忽略(&I)" } },
@@ -43,12 +51,26 @@ const std::vector<ButtonSpec>* ButtonsOf(UINT type)
         { { IDRETRY, "重试(&R)" }, { IDCANCEL, "取消" } },
     };
     UINT set = type & MB_TYPEMASK;
-    return set < 6 ? &sets[set] : nullptr;
+    std::vector<ButtonSpec> buttons;
+    if (set < 6) {
+        for (const Utf8Button& button : sets[set])
+            buttons.push_back({ button.id, GBK(button.label) });
+    }
+    return buttons;
 }
+
+struct BoxRequest {
+    std::string text;
+    std::vector<int> buttons;
+    bool hasCheckBox = false;
+    // Taken when a button ends the box.
+    bool checked = false;
+};
 
 struct OpenBox {
     std::string text;
     std::vector<int> buttons;
+    BoxRequest* request = nullptr;
 };
 
 struct BoxRegistry {
@@ -63,11 +85,6 @@ BoxRegistry& Registry()
     return *registry;
 }
 
-struct BoxRequest {
-    std::string text;
-    std::vector<int> buttons;
-};
-
 bool HasButton(const std::vector<int>& buttons, int id)
 {
     return std::find(buttons.begin(), buttons.end(), id) != buttons.end();
@@ -77,10 +94,10 @@ INT_PTR BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG: {
-        const auto* request = reinterpret_cast<const BoxRequest*>(lParam);
+        auto* request = reinterpret_cast<BoxRequest*>(lParam);
         {
             platform::LockGuard guard(Registry().lock);
-            Registry().boxes[box] = { request->text, request->buttons };
+            Registry().boxes[box] = { request->text, request->buttons, request };
         }
         PostMessage(box, kBoxShown, 0, 0);
         return TRUE;
@@ -96,12 +113,23 @@ INT_PTR BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case WM_COMMAND: {
-        std::vector<int> buttons = MessageBoxButtons(box);
+        BoxRequest* request = nullptr;
+        {
+            platform::LockGuard guard(Registry().lock);
+            auto it = Registry().boxes.find(box);
+            if (it == Registry().boxes.end())
+                return TRUE;
+            request = it->second.request;
+        }
+        const std::vector<int>& buttons = request->buttons;
         int id = LOWORD(wParam);
-        if (HasButton(buttons, id))
+        if (!HasButton(buttons, id) && id == IDCANCEL && buttons.size() == 1 && buttons.front() == IDOK)
+            id = IDOK;
+        if (HasButton(buttons, id)) {
+            if (request->hasCheckBox)
+                request->checked = IsDlgButtonChecked(box, kMessageBoxCheckBoxId) == BST_CHECKED;
             EndDialog(box, id);
-        else if (id == IDCANCEL && buttons.size() == 1 && buttons.front() == IDOK)
-            EndDialog(box, IDOK);
+        }
         return TRUE;
     }
     case WM_DESTROY: {
@@ -126,7 +154,8 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-DialogTemplate BoxTemplate(const std::string& text, const std::string& caption, const std::vector<ButtonSpec>& buttons)
+DialogTemplate BoxTemplate(
+    const std::string& text, const std::string& caption, const std::vector<ButtonSpec>& buttons, const std::string& checkBox)
 {
     std::vector<std::string> lines = Lines(text);
     size_t longest = 0;
@@ -135,8 +164,10 @@ DialogTemplate BoxTemplate(const std::string& text, const std::string& caption, 
     int textWidth = static_cast<int>(std::min<size_t>(longest, 120)) * kUnitsPerByte;
     int textHeight = static_cast<int>(std::min<size_t>(lines.size(), 40)) * kLineHeight;
     int buttonsWidth = static_cast<int>(buttons.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
-    int width = std::max(textWidth, buttonsWidth) + 2 * kMargin;
-    int buttonTop = kMargin + textHeight + kMargin;
+    int checkBoxWidth = checkBox.empty() ? 0 : kCheckBoxSquare + static_cast<int>(std::min<size_t>(checkBox.size(), 120)) * kUnitsPerByte;
+    int width = std::max({ textWidth, buttonsWidth, checkBoxWidth }) + 2 * kMargin;
+    int checkBoxTop = kMargin + textHeight + kMargin / 2;
+    int buttonTop = checkBox.empty() ? kMargin + textHeight + kMargin : checkBoxTop + kCheckBoxHeight + kMargin;
 
     DialogTemplate t;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
@@ -151,29 +182,54 @@ DialogTemplate BoxTemplate(const std::string& text, const std::string& caption, 
     for (size_t i = 0; i < buttons.size(); ++i) {
         DWORD style = (i == 0 ? BS_DEFPUSHBUTTON | WS_GROUP : BS_PUSHBUTTON) | WS_TABSTOP | WS_VISIBLE;
         t.items.push_back({ "Button", buttons[i].id, style, 0, static_cast<short>(left), static_cast<short>(buttonTop),
-            kButtonWidth, kButtonHeight, GBK(buttons[i].utf8Label) });
+            kButtonWidth, kButtonHeight, buttons[i].label });
         left += kButtonWidth + kButtonGap;
     }
+    // After the buttons, so that the first button has the focus.
+    if (!checkBox.empty()) {
+        t.items.push_back({ "Button", kMessageBoxCheckBoxId, BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE, 0, kMargin,
+            static_cast<short>(checkBoxTop), static_cast<short>(checkBoxWidth), kCheckBoxHeight, checkBox });
+    }
     return t;
+}
+
+// The pressed button's id, 0 when the box could not be made; `checked` is
+// the check box's state then.
+int RunBox(HWND owner, const std::string& text, const std::string& caption, const std::vector<ButtonSpec>& buttons,
+    const std::string& checkBox, bool* checked = nullptr)
+{
+    if (buttons.empty())
+        return 0;
+    BoxRequest request;
+    request.text = text;
+    request.hasCheckBox = !checkBox.empty();
+    for (const ButtonSpec& button : buttons)
+        request.buttons.push_back(button.id);
+    DialogTemplate t = BoxTemplate(text, caption, buttons, checkBox);
+    INT_PTR result = DialogBoxIndirectParam(nullptr, &t, owner, BoxProc, reinterpret_cast<LPARAM>(&request));
+    if (checked)
+        *checked = request.checked;
+    return result < 0 ? 0 : static_cast<int>(result);
 }
 
 } // namespace
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
-    const std::vector<ButtonSpec>* buttons = ButtonsOf(type);
-    if (!buttons)
-        return 0;
-    BoxRequest request;
-    request.text = text ? text : "";
-    for (const ButtonSpec& button : *buttons)
-        request.buttons.push_back(button.id);
-    DialogTemplate t = BoxTemplate(request.text, caption ? caption : GBK("错误"), *buttons);
-    INT_PTR result = DialogBoxIndirectParam(nullptr, &t, owner, BoxProc, reinterpret_cast<LPARAM>(&request));
-    return result < 0 ? 0 : static_cast<int>(result);
+    return RunBox(owner, text ? text : "", caption ? caption : GBK("错误"), ButtonsOf(type), {});
 }
 
 namespace platform::window {
+
+LabelledBoxAnswer ShowLabelledMessageBox(HWND owner, const LabelledBox& box)
+{
+    std::vector<ButtonSpec> buttons;
+    for (const std::string& label : box.buttons)
+        buttons.push_back({ static_cast<int>(buttons.size()) + 1, label });
+    LabelledBoxAnswer answer;
+    answer.button = RunBox(owner, box.text, box.caption, buttons, box.checkBox, &answer.checked);
+    return answer;
+}
 
 std::vector<HWND> OpenMessageBoxes()
 {

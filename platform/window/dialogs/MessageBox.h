@@ -53,6 +53,26 @@ std::vector<int> MessageBoxButtons(HWND box);
 // box has no such button or is not open.
 bool AnswerMessageBox(HWND box, int id);
 
+// A box with buttons of the caller's own texts and, when `checkBox` is not
+// empty, a check box under the message (unticked at first, id
+// kMessageBoxCheckBoxId). All texts are GBK. The buttons have the command
+// ids 1, 2, ... in order, so Esc and the close command answer the second
+// button (IDCANCEL's id), or the only one of a one-button box (IDOK's).
+struct LabelledBox {
+    std::string caption;
+    std::string text;
+    std::vector<std::string> buttons;
+    std::string checkBox;
+};
+struct LabelledBoxAnswer {
+    // The pressed button's number (1 for the first); 0 for a box without
+    // buttons or one that could not be made.
+    int button = 0;
+    bool checked = false;
+};
+constexpr int kMessageBoxCheckBoxId = 0xFFFE;
+LabelledBoxAnswer ShowLabelledMessageBox(HWND owner, const LabelledBox& box);
+
 // Runs on the box's own thread, inside its loop, once each box has been
 // shown; it may answer the box. Returns the previous watcher.
 using MessageBoxWatcher = std::function<void(HWND box)>;

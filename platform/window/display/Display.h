@@ -42,6 +42,10 @@ public:
     // The clipboard's CF_TEXT was set or emptied.
     virtual void ClipboardChanged() = 0;
 
+    // Whether the windows show on a screen that a user sees (the X11
+    // presenter), rather than only in their surfaces.
+    virtual bool ShowsWindowsToAUser() const { return false; }
+
     // Ends whatever the display runs (threads, connections) before it is
     // let go; no call reaches it afterwards that needs an answer. Called
     // without any window system lock.

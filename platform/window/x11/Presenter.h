@@ -46,6 +46,7 @@ public:
     void CursorChanged(HCURSOR cursor) override;
     void ClipboardChanged() override;
     void Shutdown() override;
+    bool ShowsWindowsToAUser() const override { return true; }
 
     // The X window that shows `window` now; 0 for none.
     std::uint32_t XWindowOfForTesting(HWND window) const;

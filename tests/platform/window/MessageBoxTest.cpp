@@ -133,3 +133,81 @@ TEST(MessageBoxes, AnUnknownButtonSetShowsNothing)
     EXPECT_FALSE(shown);
     EXPECT_FALSE(AnswerMessageBox(nullptr, IDOK));
 }
+
+TEST(MessageBoxes, ALabelledBoxShowsTheCallersButtonsAndCheckBoxAndAnswersTheirNumber)
+{
+    using platform::window::kMessageBoxCheckBoxId;
+    using platform::window::LabelledBox;
+    struct Case {
+        const char* name;
+        LabelledBox box; // UTF-8 here
+        bool tick;       // the check box clicked first
+        int answer;      // a button's number, or 0 to tap Escape
+        int expected;
+        bool checked;
+    };
+    const Case cases[] = {
+        { "two buttons, the second", { "工具删除提示", "是否确定要删除该工具？", { "确定", "取消" }, "" }, false, 2, 2, false },
+        { "two buttons, escape", { "工具删除提示", "是否确定要删除该工具？", { "确定", "取消" }, "" }, false, 0, 2, false },
+        { "one button, escape", { "提示", "下载失败，请稍后再试！", { "确定" }, "" }, false, 0, 1, false },
+        { "check box ticked, the first", { "工具更新提示", "有新版本", { "升级", "不升级" }, "不再提示" }, true, 1, 1, true },
+        { "check box left, escape", { "工具更新提示", "有新版本", { "升级", "不升级" }, "不再提示" }, false, 0, 2, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND owner = MakeWindow(WS_POPUP | WS_VISIBLE, { 0, 0, 300, 200 });
+        LabelledBox box { GBK(c.box.caption.c_str()), GBK(c.box.text.c_str()), {}, GBK(c.box.checkBox.c_str()) };
+        for (const std::string& label : c.box.buttons)
+            box.buttons.push_back(GBK(label.c_str()));
+        std::string seenText;
+        std::string seenCaption;
+        std::vector<std::string> seenLabels;
+        std::vector<int> seenButtons;
+        std::string seenCheckBox;
+        bool ownerEnabled = true;
+        BoxWatcherScope scope([&](HWND shown) {
+            seenText = MessageBoxText(shown);
+            char text[128] = {};
+            GetWindowText(shown, text, sizeof(text));
+            seenCaption = text;
+            seenButtons = MessageBoxButtons(shown);
+            for (int id : seenButtons) {
+                GetWindowText(GetDlgItem(shown, id), text, sizeof(text));
+                seenLabels.push_back(text);
+            }
+            if (HWND check = GetDlgItem(shown, kMessageBoxCheckBoxId)) {
+                GetWindowText(check, text, sizeof(text));
+                seenCheckBox = text;
+                if (c.tick)
+                    automation::ClickControl(check);
+            }
+            ownerEnabled = IsWindowEnabled(owner);
+            if (c.answer)
+                EXPECT_TRUE(AnswerMessageBox(shown, c.answer));
+            else
+                automation::TapKey(VK_ESCAPE);
+        });
+        const platform::window::LabelledBoxAnswer answer = platform::window::ShowLabelledMessageBox(owner, box);
+        EXPECT_EQ(answer.button, c.expected);
+        EXPECT_EQ(answer.checked, c.checked);
+        EXPECT_EQ(seenCaption, box.caption);
+        EXPECT_EQ(seenText, box.text);
+        EXPECT_EQ(seenLabels, box.buttons);
+        EXPECT_EQ(seenButtons.size(), box.buttons.size());
+        for (size_t i = 0; i < seenButtons.size(); ++i)
+            EXPECT_EQ(seenButtons[i], static_cast<int>(i) + 1);
+        EXPECT_EQ(seenCheckBox, box.checkBox);
+        EXPECT_FALSE(ownerEnabled);
+        EXPECT_TRUE(IsWindowEnabled(owner));
+        DestroyWindow(owner);
+    }
+}
+
+TEST(MessageBoxes, ALabelledBoxWithoutButtonsShowsNothing)
+{
+    bool shown = false;
+    BoxWatcherScope scope([&](HWND) { shown = true; });
+    const platform::window::LabelledBoxAnswer answer = platform::window::ShowLabelledMessageBox(nullptr, { "caption", "text", {}, "check" });
+    EXPECT_EQ(answer.button, 0);
+    EXPECT_FALSE(shown);
+}
