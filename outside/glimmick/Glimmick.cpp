@@ -1,6 +1,13 @@
 // The stand-in of Glimmick, the outside library that shows the box's
-// skinned message boxes. It shows nothing: each call takes its answer from
-// a script and logs what it was asked, so that callers can be tested.
+// skinned message boxes. Each call logs what it was asked. Where the
+// process shows its windows to a user (the X11 presenter) and no script is
+// set, the box is the window layer's plain message box, with the spec's
+// caption, text and buttons ("caption|text|button|..."; the check-box form
+// with its third integer not 0 takes the last piece as the check box's
+// text), owned by the given window; the answer is the pressed button's
+// number (the second for Esc or the close, the only one of a one-button
+// box). Otherwise it shows nothing and answers from a script, so that
+// callers can be tested:
 //
 //   GLIMMICK_SCRIPT  a file with one answer per line (a decimal number);
 //                    each call takes the first line and removes it. Without
@@ -10,8 +17,17 @@
 //                    "DoGlimmick|<spec>|<width>|<height>|<owner>" or
 //                    "DoGlimmickWithCheckBox|<spec>|<a>|<b>|<c>|<d>|<e>".
 //
+// The check-box form answers the button in the high 16 bits and the check
+// box's state in the low ones; its size integers are the caller's, the box
+// takes the size its text needs, and its last two integers (0 from every
+// caller) name no owner.
+//
 // The library is loaded and unloaded for every box, so it keeps no state of
-// its own between calls.
+// its own between calls. It runs in the caller's process, on the caller's
+// thread, with the platform library the caller already holds.
+
+#include "platform/window/dialogs/MessageBox.h"
+#include "platform/window/display/Display.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +35,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #define GLIMMICK_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -44,6 +61,35 @@ int NextAnswer(int fallback)
     }
 }
 
+// Whether the box is shown to the user rather than answered by a script.
+bool ShowsTheBox()
+{
+    const char* script = std::getenv("GLIMMICK_SCRIPT");
+    return (!script || !*script) && platform::window::CurrentDisplay()->ShowsWindowsToAUser();
+}
+
+platform::window::LabelledBox BoxOf(const char* spec, bool withCheckBox)
+{
+    std::vector<std::string> pieces(1);
+    for (const char* c = spec ? spec : ""; *c; ++c) {
+        if (*c == '|')
+            pieces.emplace_back();
+        else
+            pieces.back() += *c;
+    }
+    platform::window::LabelledBox box;
+    if (withCheckBox && pieces.size() > 2) {
+        box.checkBox = pieces.back();
+        pieces.pop_back();
+    }
+    box.caption = pieces[0];
+    if (pieces.size() > 1)
+        box.text = pieces[1];
+    if (pieces.size() > 2)
+        box.buttons.assign(pieces.begin() + 2, pieces.end());
+    return box;
+}
+
 void Log(const std::string& line)
 {
     const char* log = std::getenv("GLIMMICK_LOG");
@@ -57,6 +103,8 @@ GLIMMICK_EXPORT int DoGlimmick(const char* spec, int width, int height, std::uin
 {
     Log("DoGlimmick|" + std::string(spec ? spec : "") + "|" + std::to_string(width) + "|" + std::to_string(height) + "|"
         + std::to_string(owner));
+    if (ShowsTheBox())
+        return platform::window::ShowLabelledMessageBox(HandleFromValue<HWND>(owner), BoxOf(spec, false)).button;
     return NextAnswer(1);
 }
 
@@ -64,5 +112,9 @@ GLIMMICK_EXPORT int DoGlimmickWithCheckBox(const char* spec, int a, int b, int c
 {
     Log("DoGlimmickWithCheckBox|" + std::string(spec ? spec : "") + "|" + std::to_string(a) + "|" + std::to_string(b) + "|"
         + std::to_string(c) + "|" + std::to_string(d) + "|" + std::to_string(e));
+    if (ShowsTheBox()) {
+        const platform::window::LabelledBoxAnswer answer = platform::window::ShowLabelledMessageBox(nullptr, BoxOf(spec, c != 0));
+        return answer.button << 16 | (answer.checked ? 1 : 0);
+    }
     return NextAnswer(1 << 16);
 }

@@ -1,12 +1,21 @@
 #include "platform/files/PathMapping.h"
 #include "platform/kernel/Module.h"
+#include "platform/base/CodePage.h"
+#include "platform/window/controls/Controls.h"
+#include "platform/window/core/Window.h"
+#include "platform/window/core/WindowPlacement.h"
+#include "platform/window/dialogs/MessageBox.h"
+#include "platform/window/x11/Presenter.h"
 #include "tests/support/files/TempFolder.h"
+#include "tests/support/x11/XClient.h"
+#include "tests/support/x11/XServer.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -47,11 +56,19 @@ protected:
     DoGlimmickWithCheckBoxFunction m_checkBox = nullptr;
 };
 
-TEST_F(GlimmickTest, WithoutAScriptTheFirstButtonIsPressedUnchecked)
+TEST_F(GlimmickTest, HeadlessWithoutAScriptTheFirstButtonIsPressedUncheckedAndNothingShows)
 {
     unsetenv("GLIMMICK_SCRIPT");
-    EXPECT_EQ(m_box("a|b|OK", 250, 135, 0), 1);
+    // A box that did show is answered at once, so that the test ends.
+    int shown = 0;
+    platform::window::MessageBoxWatcher previous = platform::window::SetMessageBoxWatcher([&](HWND box) {
+        ++shown;
+        platform::window::AnswerMessageBox(box, 2);
+    });
+    EXPECT_EQ(m_box("a|b|OK|Cancel", 250, 135, 0), 1);
     EXPECT_EQ(m_checkBox("a|b|OK|Cancel|Again", 1, 2, 3, 4, 5), 1 << 16);
+    platform::window::SetMessageBoxWatcher(previous);
+    EXPECT_EQ(shown, 0);
 }
 
 TEST_F(GlimmickTest, ScriptAnswersOneLinePerCallUntilUsedUp)
@@ -86,6 +103,62 @@ TEST_F(GlimmickTest, LogHoldsEveryCallWithItsArguments)
         "DoGlimmick|标题|内容|确定|250|135|4104\n"
         "DoGlimmickWithCheckBox|T|M|A|B|C|250|160|-1|0|7\n"
         "DoGlimmick||0|0|4294967295\n");
+}
+
+// Where the process's windows show on an X display, the box is a real X
+// window with the spec's caption, text, buttons and check box, and the
+// answer is what the user clicked there.
+TEST_F(GlimmickTest, OnAnXDisplayWithoutAScriptTheUserAnswersTheBox)
+{
+    unsetenv("GLIMMICK_SCRIPT");
+    testsupport::XvfbServer server;
+    testsupport::XClient x(server.Name());
+    std::shared_ptr<platform::window::x11::Presenter> presenter = platform::window::x11::Presenter::Create(server.Name().c_str());
+    ASSERT_TRUE(presenter);
+    platform::window::SetDisplayForTesting(presenter);
+    // The optional upgrade prompt, as the tool panel asks it from its thread.
+    const std::string spec = platform::Utf8ToGbk("工具更新提示|该工具有新版本，是否升级到最新？|升级|不升级|不再提示升级该工具");
+    int answer = -1;
+    std::thread caller([&] { answer = m_checkBox(spec.c_str(), 280, 170, 1, 0, 0); });
+    auto clickOnX = [&](HWND control) {
+        RECT rect {};
+        GetWindowRect(control, &rect);
+        EXPECT_EQ(testsupport::RunXProgram(server.Name(), { "xdotool", "mousemove", std::to_string((rect.left + rect.right) / 2),
+                                                              std::to_string((rect.top + rect.bottom) / 2), "click", "1" })
+                      .exitCode,
+            0);
+    };
+    HWND box = nullptr;
+    EXPECT_TRUE(x.WaitUntil([&] {
+        const std::vector<HWND> boxes = platform::window::OpenMessageBoxes();
+        box = boxes.empty() ? nullptr : boxes.front();
+        const xcb_window_t shown = x.TopLevelTitled("工具更新提示");
+        return box && shown && x.GeometryOf(shown) && x.GeometryOf(shown)->viewable;
+    })) << "the box showed on the X display";
+    if (box) {
+        std::vector<std::string> labels;
+        for (int id : platform::window::MessageBoxButtons(box)) {
+            char text[64] = {};
+            GetWindowText(GetDlgItem(box, id), text, sizeof(text));
+            labels.push_back(platform::GbkToUtf8(text));
+        }
+        EXPECT_EQ(labels, (std::vector<std::string> { "升级", "不升级" }));
+        EXPECT_EQ(platform::GbkToUtf8(platform::window::MessageBoxText(box)), "该工具有新版本，是否升级到最新？");
+        const std::uint64_t drawn = presenter->RequestFlushForTesting();
+        EXPECT_TRUE(x.WaitUntil([&] { return presenter->IsFlushedForTesting(drawn); }));
+        clickOnX(GetDlgItem(box, platform::window::kMessageBoxCheckBoxId));
+        EXPECT_TRUE(x.WaitUntil([&] { return IsDlgButtonChecked(box, platform::window::kMessageBoxCheckBoxId) == BST_CHECKED; }));
+        clickOnX(GetDlgItem(box, 2));
+        // A click that missed leaves the box open: it is ended, so that the test ends.
+        if (!x.WaitUntil([&] { return platform::window::OpenMessageBoxes().empty(); })) {
+            ADD_FAILURE() << "the click on 不升级 did not end the box";
+            platform::window::AnswerMessageBox(box, 1);
+        }
+    }
+    caller.join();
+    platform::window::SetDisplayForTesting(nullptr);
+    EXPECT_EQ(answer, 2 << 16 | 1) << "不升级, with the check box ticked";
+    EXPECT_EQ(m_temp.ReadFile("calls.txt"), "DoGlimmickWithCheckBox|" + spec + "|280|170|1|0|0\n");
 }
 
 } // namespace
