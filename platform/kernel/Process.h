@@ -16,11 +16,14 @@
 // another. Safe on any thread.
 
 #include "platform/base/LastError.h"
+#include "platform/base/ScopedFd.h"
 #include "platform/base/WinTypes.h"
 #include "platform/kernel/Thread.h"
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 struct STARTUPINFOA {
     DWORD cb;
@@ -107,8 +110,31 @@ struct StartedProgram {
 // execution use it).
 StartedProgram StartProgram(const ProgramStart& start);
 
-// Lets a test fail starts: the filter gets the program's native path and
-// returns an error code to fail with, or 0 to start it. Null removes it.
+// A program of the desktop that the platform itself runs for its user (the
+// file chooser), as opposed to one the system asks for.
+struct HelperStart {
+    // The native argument list (UTF-8); the first is the program, a name
+    // looked up on PATH or a native path.
+    std::vector<std::string> arguments;
+    // "NAME=value" entries put over our environment.
+    std::vector<std::string> environment;
+};
+
+struct StartedHelper {
+    HANDLE process = nullptr; // null on failure
+    DWORD error = 0; // the platform's error code on failure
+    // The read end of the program's standard output, non-blocking.
+    ScopedFd output;
+};
+
+// Starts a helper with posix_spawn, never through a shell; like every start
+// it inherits only stdin and stderr besides the pipe on its stdout, and its
+// handle is reaped by its own thread.
+StartedHelper StartHelperProgram(const HelperStart& start);
+
+// Lets a test fail starts, helpers' too: the filter gets the program's
+// native path (a helper's first argument) and returns an error code to fail
+// with, or 0 to start it. Null removes it.
 void SetProgramStartFilterForTesting(std::function<DWORD(std::string_view nativeProgram)> filter);
 
 } // namespace platform

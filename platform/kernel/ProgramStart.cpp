@@ -10,8 +10,10 @@
 #include "platform/kernel/internal/ProcessObject.h"
 #include "platform/kernel/KernelObject.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,6 +132,62 @@ StartedProgram StartProgram(const ProgramStart& start)
     }
     started.process = AddKernelHandle(process);
     started.processId = static_cast<DWORD>(pid);
+    return started;
+}
+
+StartedHelper StartHelperProgram(const HelperStart& start)
+{
+    StartedHelper started;
+    if (start.arguments.empty()) {
+        started.error = ERROR_INVALID_PARAMETER;
+        return started;
+    }
+    if (DWORD error = FilteredError(start.arguments.front()); error != 0) {
+        started.error = error;
+        return started;
+    }
+    std::vector<std::string> arguments = start.arguments;
+    std::vector<std::string> environment;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string_view text(*entry);
+        const bool replaced = std::any_of(start.environment.begin(), start.environment.end(), [&](const std::string& set) {
+            const size_t name = set.find('=');
+            return text.substr(0, text.find('=')) == std::string_view(set).substr(0, name);
+        });
+        if (!replaced)
+            environment.emplace_back(text);
+    }
+    environment.insert(environment.end(), start.environment.begin(), start.environment.end());
+    std::vector<char*> argv = Pointers(arguments);
+    std::vector<char*> envp = Pointers(environment);
+
+    int pipeEnds[2] = { -1, -1 };
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        started.error = ErrorFromErrno(errno);
+        return started;
+    }
+    ScopedFd readEnd(pipeEnds[0]);
+    ScopedFd writeEnd(pipeEnds[1]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    pid_t pid = 0;
+    int error = posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        started.error = SpawnError(error);
+        return started;
+    }
+    writeEnd.reset();
+    std::shared_ptr<ProcessObject> process = ProcessObject::ForChild(pid);
+    if (!process) {
+        started.error = ERROR_NOT_ENOUGH_MEMORY;
+        return started;
+    }
+    fcntl(readEnd.get(), F_SETFL, fcntl(readEnd.get(), F_GETFL) | O_NONBLOCK);
+    started.process = AddKernelHandle(process);
+    started.output = std::move(readEnd);
     return started;
 }
 

@@ -2,7 +2,8 @@
 
 // The framework's file dialog, as far as opening a file goes: the filter is
 // "name|pattern|...|" as the framework takes it, and DoModal asks
-// GetOpenFileName (headless: the next scripted answer).
+// GetOpenFileName (a scripted answer, else the desktop's chooser on an X
+// display, else a cancel).
 
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"

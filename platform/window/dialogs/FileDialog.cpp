@@ -2,6 +2,8 @@
 
 #include "platform/base/Lock.h"
 #include "platform/base/DebugOutput.h"
+#include "platform/window/dialogs/internal/DesktopFileChooser.h"
+#include "platform/window/display/Display.h"
 
 #include <cstring>
 #include <deque>
@@ -61,7 +63,7 @@ BOOL GetOpenFileName(LPOPENFILENAME request)
 {
     if (!request || !request->lpstrFile)
         return FALSE;
-    std::optional<std::string> answer;
+    std::optional<std::optional<std::string>> scripted;
     {
         platform::LockGuard guard(TheScript().lock);
         FileDialogRequest record;
@@ -71,9 +73,17 @@ BOOL GetOpenFileName(LPOPENFILENAME request)
         record.initialFolder = request->lpstrInitialDir ? request->lpstrInitialDir : "";
         TheScript().last = std::move(record);
         if (!TheScript().answers.empty()) {
-            answer = std::move(TheScript().answers.front());
+            scripted = std::move(TheScript().answers.front());
             TheScript().answers.pop_front();
         }
+    }
+    std::optional<std::string> answer;
+    if (scripted) {
+        answer = std::move(*scripted);
+    } else {
+        std::shared_ptr<Display> display = CurrentDisplay();
+        if (display->ShowsWindowsToAUser())
+            answer = ChooseFileOnDesktop(*request, *display);
     }
     if (!answer)
         return FALSE;

@@ -1,9 +1,15 @@
 #pragma once
 
-// The file-open dialog. Headless, there is nobody to browse: each dialog
-// takes the next answer that automation scripted (a path, or a cancel) and
-// shows nothing. The filter, title and folder are accepted and recorded for
-// tests, not shown. Thread-safe.
+// The file-open dialog. Each dialog answers, in this order:
+// - with the next answer that automation scripted (a path, or a cancel),
+//   showing nothing;
+// - else, while a display shows our windows to a user (the X11 presenter),
+//   with what the user chooses on the desktop's file chooser (zenity): the
+//   title, initial folder and filters are shown, the owner is disabled and
+//   the calling thread serves its messages until the chooser closes, as in
+//   a modal dialog;
+// - else (headless, nobody to browse) with a cancel.
+// The request is recorded for tests either way. Thread-safe.
 
 #include "platform/base/WinTypes.h"
 
@@ -38,9 +44,11 @@ struct OPENFILENAME {
 using OPENFILENAMEA = OPENFILENAME;
 using LPOPENFILENAME = OPENFILENAME*;
 
-// TRUE with the scripted path in lpstrFile; FALSE for a scripted cancel,
-// when nothing was scripted, or when the path does not fit in nMaxFile
-// (the debug channel then says so).
+// TRUE with the chosen path (GBK, the system's path form) in lpstrFile;
+// FALSE for a cancel, when nothing was scripted headless, when the chooser
+// cannot be started or fails, when the chosen name has characters GBK
+// lacks, or when the path does not fit in nMaxFile (the debug channel says
+// why, but for a cancel).
 BOOL GetOpenFileName(LPOPENFILENAME request);
 #define GetOpenFileNameA GetOpenFileName
 

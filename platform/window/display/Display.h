@@ -23,6 +23,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <memory>
+#include <string>
 
 namespace platform::window {
 
@@ -45,6 +46,10 @@ public:
     // Whether the windows show on a screen that a user sees (the X11
     // presenter), rather than only in their surfaces.
     virtual bool ShowsWindowsToAUser() const { return false; }
+    // That screen, for the desktop's programs the platform runs beside our
+    // windows (the file chooser's DISPLAY): the X display's name; empty
+    // when the windows show to nobody.
+    virtual std::string ScreenName() const { return {}; }
 
     // Ends whatever the display runs (threads, connections) before it is
     // let go; no call reaches it afterwards that needs an answer. Called

@@ -350,11 +350,13 @@ std::unique_ptr<Presenter> Presenter::Create(const char* displayName)
         DebugPrintf("x11: display \"%s\": %s\n", displayName ? displayName : "", why.c_str());
         return nullptr;
     }
-    return std::unique_ptr<Presenter>(new Presenter(std::move(connection)));
+    const char* screen = displayName && *displayName ? displayName : std::getenv("DISPLAY");
+    return std::unique_ptr<Presenter>(new Presenter(std::move(connection), screen ? screen : ""));
 }
 
-Presenter::Presenter(std::unique_ptr<Connection> connection)
-    : m_wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+Presenter::Presenter(std::unique_ptr<Connection> connection, std::string screenName)
+    : m_screenName(std::move(screenName))
+    , m_wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
     m_session = std::make_unique<Session>(*this, std::move(connection));
     m_sharedMemory = m_session->x->HasShm();

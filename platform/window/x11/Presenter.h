@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <thread>
 
 namespace platform::window::x11 {
@@ -47,6 +48,7 @@ public:
     void ClipboardChanged() override;
     void Shutdown() override;
     bool ShowsWindowsToAUser() const override { return true; }
+    std::string ScreenName() const override { return m_screenName; }
 
     // The X window that shows `window` now; 0 for none.
     std::uint32_t XWindowOfForTesting(HWND window) const;
@@ -58,10 +60,11 @@ public:
 
 private:
     struct Session;
-    explicit Presenter(std::unique_ptr<Connection> connection);
+    Presenter(std::unique_ptr<Connection> connection, std::string screenName);
     void Wake();
     void Run();
 
+    const std::string m_screenName;
     platform::ScopedFd m_wake;
     std::unique_ptr<Session> m_session;
     std::thread m_thread;

@@ -1,6 +1,7 @@
 #include "platform/window/dialogs/FileDialog.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/window/dialogs/internal/DesktopFileChooser.h"
 
 #include <gtest/gtest.h>
 
@@ -77,4 +78,21 @@ TEST(FileDialog, EachDialogTakesTheNextScriptedAnswer)
     EXPECT_EQ(Ask(260).path, "second");
     EXPECT_EQ(Ask(260).result, FALSE);
     EXPECT_FALSE(GetOpenFileName(nullptr));
+}
+
+TEST(FileDialog, TheDesktopChooserIsAskedInUtf8WithTheFiltersAsItsPatterns)
+{
+    const std::string filter = std::string(GBK("程序")) + '\0' + "*.exe;*.com" + '\0' + GBK("所有文件") + '\0' + "*.*"
+        + '\0' + '\0';
+    const std::string folder = std::string("\\opt\\") + GBK("游戏");
+    OPENFILENAME request {};
+    request.lpstrFilter = filter.c_str();
+    request.lpstrInitialDir = folder.c_str();
+    request.lpstrTitle = GBK("选择程序");
+    EXPECT_EQ(platform::window::DesktopChooserArguments(request),
+        (std::vector<std::string> { "zenity", "--file-selection", "--title=选择程序", "--filename=/opt/游戏/",
+            "--file-filter=程序 | *.exe *.com", "--file-filter=所有文件 | *" }));
+    // Nothing given: the platform's title, zenity's own folder, every file.
+    EXPECT_EQ(platform::window::DesktopChooserArguments(OPENFILENAME {}),
+        (std::vector<std::string> { "zenity", "--file-selection", "--title=打开" }));
 }
