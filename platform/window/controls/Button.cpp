@@ -108,6 +108,11 @@ void Paint(HWND button)
         } else if (TypeOf(button) == BS_RADIOBUTTON || TypeOf(button) == BS_AUTORADIOBUTTON) {
             DrawRadioButton(dc, mark, state.check == BST_CHECKED);
             label.left += kCheckBoxSize + 3;
+        } else if (TypeOf(button) <= BS_DEFPUSHBUTTON) {
+            DrawPushButtonFace(dc, client, state.pushed, TypeOf(button) == BS_DEFPUSHBUTTON);
+            // A pushed face moves its text down and right, as if pressed in.
+            if (state.pushed)
+                label = { label.left + 1, label.top + 1, label.right + 1, label.bottom + 1 };
         }
         DrawText(dc, text, -1, &label, DT_SINGLELINE | DT_VCENTER | (TypeOf(button) <= BS_DEFPUSHBUTTON ? DT_CENTER : DT_LEFT));
     }

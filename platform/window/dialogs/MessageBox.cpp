@@ -1,10 +1,14 @@
 #include "platform/window/dialogs/MessageBox.h"
 
-#include "platform/base/Lock.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Lock.h"
+#include "platform/gfx/Gdi.h"
 #include "platform/window/controls/Controls.h"
+#include "platform/window/controls/internal/ControlDrawing.h"
 #include "platform/window/core/Window.h"
+#include "platform/window/core/WindowPlacement.h"
 #include "platform/window/dialogs/Dialog.h"
+#include "platform/window/painting/Painting.h"
 
 #include <algorithm>
 #include <map>
@@ -21,6 +25,10 @@ constexpr int kTextId = 0xFFFF;
 // Layout in dialog units of the box's "宋体" 9 font (6 x 12 base units): a
 // GBK byte is about 4 units wide, a line 8 units high.
 constexpr short kMargin = 10;
+// The title band the box draws itself: the display gives captions no
+// frame, and on an X display the window manager adds none either.
+constexpr short kCaptionBand = 12;
+constexpr COLORREF kCaptionColour = RGB(0, 120, 215);
 constexpr short kUnitsPerByte = 4;
 constexpr short kLineHeight = 8;
 constexpr short kButtonWidth = 50;
@@ -90,6 +98,36 @@ bool HasButton(const std::vector<int>& buttons, int id)
     return std::find(buttons.begin(), buttons.end(), id) != buttons.end();
 }
 
+int CaptionBottom(HWND box)
+{
+    RECT band { 0, 0, 0, kCaptionBand };
+    MapDialogRect(box, &band);
+    return band.bottom;
+}
+
+// The title band with the box's caption, and a frame round the box.
+void PaintFrame(HWND box)
+{
+    PAINTSTRUCT paint {};
+    HDC dc = BeginPaint(box, &paint);
+    if (!dc)
+        return;
+    RECT client {};
+    GetClientRect(box, &client);
+    RECT band { client.left, client.top, client.right, client.top + CaptionBottom(box) };
+    FillColour(dc, band, kCaptionColour);
+    FrameColour(dc, client, kCaptionColour);
+    char caption[256] = {};
+    GetWindowText(box, caption, sizeof(caption));
+    if (HFONT font = reinterpret_cast<HFONT>(SendMessage(box, WM_GETFONT, 0, 0)))
+        SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(255, 255, 255));
+    band.left += 8;
+    DrawText(dc, caption, -1, &band, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    EndPaint(box, &paint);
+}
+
 INT_PTR BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -110,6 +148,18 @@ INT_PTR BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
         }
         if (watcher)
             watcher(box);
+        return TRUE;
+    }
+    case WM_PAINT:
+        PaintFrame(box);
+        return TRUE;
+    case WM_NCHITTEST: {
+        POINT point { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
+        ScreenToClient(box, &point);
+        if (point.y < 0 || point.y >= CaptionBottom(box))
+            return FALSE;
+        // The band moves the box as a caption does.
+        SetWindowLongPtr(box, DWLP_MSGRESULT, HTCAPTION);
         return TRUE;
     }
     case WM_COMMAND: {
@@ -166,8 +216,9 @@ DialogTemplate BoxTemplate(
     int buttonsWidth = static_cast<int>(buttons.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
     int checkBoxWidth = checkBox.empty() ? 0 : kCheckBoxSquare + static_cast<int>(std::min<size_t>(checkBox.size(), 120)) * kUnitsPerByte;
     int width = std::max({ textWidth, buttonsWidth, checkBoxWidth }) + 2 * kMargin;
-    int checkBoxTop = kMargin + textHeight + kMargin / 2;
-    int buttonTop = checkBox.empty() ? kMargin + textHeight + kMargin : checkBoxTop + kCheckBoxHeight + kMargin;
+    int textTop = kCaptionBand + kMargin;
+    int checkBoxTop = textTop + textHeight + kMargin / 2;
+    int buttonTop = checkBox.empty() ? textTop + textHeight + kMargin : checkBoxTop + kCheckBoxHeight + kMargin;
 
     DialogTemplate t;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
@@ -176,7 +227,7 @@ DialogTemplate BoxTemplate(
     t.caption = caption;
     t.fontFace = GBK("宋体");
     t.fontPointSize = 9;
-    t.items.push_back({ "Static", kTextId, SS_LEFT | WS_VISIBLE | WS_GROUP, 0, kMargin, kMargin,
+    t.items.push_back({ "Static", kTextId, SS_LEFT | WS_VISIBLE | WS_GROUP, 0, kMargin, static_cast<short>(textTop),
         static_cast<short>(textWidth), static_cast<short>(textHeight), text });
     int left = (width - buttonsWidth) / 2;
     for (size_t i = 0; i < buttons.size(); ++i) {

@@ -211,3 +211,60 @@ TEST(MessageBoxes, ALabelledBoxWithoutButtonsShowsNothing)
     EXPECT_EQ(answer.button, 0);
     EXPECT_FALSE(shown);
 }
+
+// Neither the headless display nor an X window manager frames the box, so
+// it draws its own title band, and its buttons look pressable: a user must
+// see what the box is about and where to press, and move it off what it
+// hides.
+TEST(MessageBoxes, ABoxDrawsItsCaptionBandAndButtonFacesAndMovesByItsBand)
+{
+    constexpr std::uint32_t kBand = 0xFF0078D7;
+    constexpr std::uint32_t kBlack = 0xFF000000;
+    constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+    constexpr std::uint32_t kDarkEdge = 0xFF696969;
+    std::uint32_t band = 0;
+    std::uint32_t frame = 0;
+    std::uint32_t defaultOuter = 0;
+    std::uint32_t secondTopLeft = 0;
+    std::uint32_t secondBottomRight = 0;
+    POINT moved {};
+    BoxWatcherScope scope([&](HWND shown) {
+        automation::PumpUntilIdle();
+        RECT client {};
+        GetClientRect(shown, &client);
+        band = automation::PixelAt(shown, { client.right / 2, 3 });
+        frame = automation::PixelAt(shown, { 0, client.bottom - 1 });
+        // A button's pixel at (x, y) from its top left, or from its bottom
+        // right where negative.
+        const auto buttonPixel = [&](int id, int x, int y) {
+            RECT button {};
+            GetWindowRect(GetDlgItem(shown, id), &button);
+            POINT point { x < 0 ? button.right + x : button.left + x, y < 0 ? button.bottom + y : button.top + y };
+            ScreenToClient(shown, &point);
+            return automation::PixelAt(shown, point);
+        };
+        defaultOuter = buttonPixel(IDOK, 0, 0);
+        secondTopLeft = buttonPixel(IDCANCEL, 0, 1);
+        secondBottomRight = buttonPixel(IDCANCEL, -1, -1);
+
+        RECT before {};
+        GetWindowRect(shown, &before);
+        const POINT grip { before.left + 20, before.top + 4 };
+        automation::PressMouse(grip);
+        automation::MoveMouse({ grip.x + 30, grip.y + 20 });
+        automation::ReleaseMouse({ grip.x + 30, grip.y + 20 });
+        automation::PumpUntilIdle();
+        RECT after {};
+        GetWindowRect(shown, &after);
+        moved = { after.left - before.left, after.top - before.top };
+        EXPECT_TRUE(AnswerMessageBox(shown, IDCANCEL));
+    });
+    EXPECT_EQ(MessageBox(nullptr, GBK("是否确定要删除该工具？"), GBK("工具删除提示"), MB_OKCANCEL), IDCANCEL);
+    EXPECT_EQ(band, kBand);
+    EXPECT_EQ(frame, kBand);
+    EXPECT_EQ(defaultOuter, kBlack) << "the default button's frame";
+    EXPECT_EQ(secondTopLeft, kWhite) << "a raised face's light edge";
+    EXPECT_EQ(secondBottomRight, kDarkEdge) << "a raised face's dark edge";
+    EXPECT_EQ(moved.x, 30);
+    EXPECT_EQ(moved.y, 20);
+}

@@ -66,6 +66,24 @@ void DrawCheckBox(HDC dc, const RECT& cell, bool checked)
         FillColour(dc, { x + 5 + step, y + 7 - step, x + 7 + step, y + 9 - step }, RGB(0, 0, 0));
 }
 
+void DrawPushButtonFace(HDC dc, const RECT& rect, bool pushed, bool isDefault)
+{
+    RECT face = rect;
+    if (isDefault) {
+        FrameColour(dc, face, RGB(0, 0, 0));
+        face = { face.left + 1, face.top + 1, face.right - 1, face.bottom - 1 };
+    }
+    if (face.right - face.left < 2 || face.bottom - face.top < 2)
+        return;
+    FillColour(dc, face, RGB(240, 240, 240));
+    const COLORREF light = pushed ? RGB(160, 160, 160) : RGB(255, 255, 255);
+    const COLORREF dark = pushed ? RGB(255, 255, 255) : RGB(105, 105, 105);
+    FillColour(dc, { face.left, face.top, face.right - 1, face.top + 1 }, light);
+    FillColour(dc, { face.left, face.top, face.left + 1, face.bottom - 1 }, light);
+    FillColour(dc, { face.left, face.bottom - 1, face.right, face.bottom }, dark);
+    FillColour(dc, { face.right - 1, face.top, face.right, face.bottom }, dark);
+}
+
 void DrawRadioButton(HDC dc, const RECT& cell, bool checked)
 {
     const int x = cell.left + (cell.right - cell.left - kCheckBoxSize) / 2;

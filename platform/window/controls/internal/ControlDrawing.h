@@ -24,5 +24,8 @@ void DrawCheckBox(HDC dc, const RECT& cell, bool checked);
 constexpr int kCheckBoxSize = 13;
 // A radio button's circle of the same size, with its dot when `checked`.
 void DrawRadioButton(HDC dc, const RECT& cell, bool checked);
+// A push button's raised face filling `rect` (sunken while `pushed`), with
+// the dark outer frame of the dialog's default button when `isDefault`.
+void DrawPushButtonFace(HDC dc, const RECT& rect, bool pushed, bool isDefault);
 
 } // namespace platform::window
