@@ -218,6 +218,12 @@ TEST_F(DownloadLineDialog, LooksAsTheBoxDrawsIt)
         // 167 x 77 dialog units of 1.5 pixels.
         EXPECT_EQ(window.right - window.left, 251);
         EXPECT_EQ(window.bottom - window.top, 116);
+        // It has no owner to open over, so it opens in the middle of the
+        // screen rather than at its corner.
+        RECT work {};
+        SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+        EXPECT_LE(std::abs((window.left + window.right) - (work.left + work.right)), 1);
+        EXPECT_LE(std::abs((window.top + window.bottom) - (work.top + work.bottom)), 1);
         const char* keep = std::getenv("TRAVIK_SCREENSHOT_DIR");
         const std::filesystem::path folder = keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path();
         const std::filesystem::path path = folder / "download_line_dialog.png";
