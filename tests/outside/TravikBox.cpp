@@ -172,6 +172,12 @@ std::vector<std::string> TravikBox::Environment() const
     if (!m_display.empty()) {
         for (std::string& entry : DesktopEnvironment(m_display))
             environment.push_back(std::move(entry));
+        // The desktop's programs the box starts (the file chooser) keep
+        // their settings and recent files in the box, not in the tester's
+        // home.
+        for (const char* variable : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" })
+            environment.push_back(std::string(variable) + "=" + m_folder.Native(std::string("desktop/") + variable));
+        environment.push_back("GSETTINGS_BACKEND=memory");
     }
     return environment;
 }

@@ -1,19 +1,24 @@
 // The box on a machine with an X display, as a user has it: the host and
 // the browser panel are real X windows showing what the host composes, and
 // a user's clicks and drag there (by xdotool) close and bring back the
-// panel, move both windows and end the host.
+// panel, move both windows and end the host; the tool panel's 添加工具
+// opens the desktop's file chooser, where the user types the program.
 
 #include "outside/travik/TravikControls.h"
+#include "platform/files/PathMapping.h"
 #include "platform/window/automation/Automation.h"
 #include "tests/outside/TravikBox.h"
 #include "tests/support/x11/ScreenMatch.h"
 #include "tests/support/x11/XClient.h"
 #include "tests/support/x11/XServer.h"
+#include "toolpanel/grid/GridLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -21,6 +26,24 @@ using testsupport::TravikBox;
 using testsupport::WindowFacts;
 
 constexpr int kPanelCloseButton = 23008;
+// The tool panel's grid and its cells; the box's user lists ten tools.
+constexpr int kGridId = 10000;
+constexpr int kCellWidth = 66;
+constexpr int kCellHeight = 82;
+constexpr int kListedTools = 10;
+
+void Xdotool(const std::string& display, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command { "xdotool" };
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    ASSERT_EQ(testsupport::RunXProgram(display, command).exitCode, 0) << "xdotool failed";
+}
+
+bool Viewable(const testsupport::XClient& x, xcb_window_t window)
+{
+    std::optional<testsupport::XClient::Geometry> geometry = x.GeometryOf(window);
+    return geometry && geometry->viewable;
+}
 
 TEST(TravikOnX, TheBoxIsRealWindowsThatAUserClicksAndDrags)
 {
@@ -46,11 +69,7 @@ TEST(TravikOnX, TheBoxIsRealWindowsThatAUserClicksAndDrags)
     if (const char* keep = std::getenv("TRAVIK_SCREENSHOT_DIR"))
         testsupport::XScreenshot(server.Name(), std::filesystem::path(keep) / "travik_on_x.png");
 
-    auto xdotool = [&](const std::vector<std::string>& arguments) {
-        std::vector<std::string> command { "xdotool" };
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        ASSERT_EQ(testsupport::RunXProgram(server.Name(), command).exitCode, 0);
-    };
+    auto xdotool = [&](const std::vector<std::string>& arguments) { Xdotool(server.Name(), arguments); };
     auto at = [](POINT point) { return std::vector<std::string> { std::to_string(point.x), std::to_string(point.y) }; };
     auto clickOn = [&](HWND window, int id) {
         std::optional<WindowFacts> control = box.Control(window, id);
@@ -61,10 +80,7 @@ TEST(TravikOnX, TheBoxIsRealWindowsThatAUserClicksAndDrags)
         arguments.insert(arguments.end(), { "click", "1" });
         xdotool(arguments);
     };
-    auto viewable = [&](xcb_window_t window) {
-        std::optional<testsupport::XClient::Geometry> geometry = x.GeometryOf(window);
-        return geometry && geometry->viewable;
-    };
+    auto viewable = [&](xcb_window_t window) { return Viewable(x, window); };
 
     clickOn(panel->window, kPanelCloseButton);
     ASSERT_TRUE(box.WaitForLog("wendlow 4 0"));
@@ -94,6 +110,61 @@ TEST(TravikOnX, TheBoxIsRealWindowsThatAUserClicksAndDrags)
     clickOn(host->window, IDC_TRAVIK_CLOSE);
     EXPECT_EQ(box.Process().WaitFor(std::chrono::seconds(20)), 0);
     EXPECT_FALSE(x.GeometryOf(hostShown.xWindow)) << "the X windows went with the host";
+    for (const std::string& report : box.SanitizerReports())
+        ADD_FAILURE() << report;
+}
+
+// The list's menu on a right click below the tools, its first item, and
+// the chooser that opens: the typed program joins the user's list.
+TEST(TravikOnX, AddToolOpensTheDesktopsChooserAndTheChosenProgramJoinsTheList)
+{
+    if (!TravikBox::BrannockBuilt())
+        GTEST_SKIP() << "Brannock.dll is not built yet";
+    testsupport::XvfbServer server;
+    testsupport::XClient x(server.Name());
+    TravikBox box(TravikBox::Contents::WithTools);
+    // In the module folder, where the host runs and the chooser opens.
+    box.Folder().WriteFile("box/LocalTool.exe", "a program of the user's");
+    box.ShowOn(server.Name());
+    box.Start();
+    const std::optional<WindowFacts> host = box.MainWindow();
+    ASSERT_TRUE(host) << "the host showed no window";
+    ASSERT_TRUE(box.WaitForLog("brannock 2 ", true)) << "the tool panel told the host of no tools";
+    ASSERT_EQ(testsupport::WaitUntilXShowsProgramWindow(
+                  x, server.Name(), box.Session(), box.Process().Id(), box.Folder().Native(), host->window)
+                  .problem,
+        "");
+    const std::optional<WindowFacts> grid = box.Control(host->window, kGridId);
+    ASSERT_TRUE(grid) << "no tool grid in the host";
+
+    toolpanel::grid::GridLayout layout;
+    layout.cellWidth = kCellWidth;
+    layout.cellHeight = kCellHeight;
+    layout.clientWidth = grid->rect.right - grid->rect.left;
+    layout.count = kListedTools + 1;
+    const CRect empty = layout.RectOf(kListedTools);
+    Xdotool(server.Name(),
+        { "mousemove", std::to_string(grid->rect.left + empty.CenterPoint().x),
+            std::to_string(grid->rect.top + empty.CenterPoint().y), "click", "3" });
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        return box.Session().FindTopLevel(box.Process().Id(), "#32768", "").has_value();
+    })) << "the list's menu did not show";
+    Xdotool(server.Name(), { "key", "Down", "Return" });
+
+    xcb_window_t chooser = 0;
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        chooser = x.TopLevelTitled("打开");
+        return chooser != 0 && Viewable(x, chooser);
+    })) << "the file chooser did not show";
+    Xdotool(server.Name(), { "windowfocus", "--sync", std::to_string(chooser), "key", "ctrl+l", "type", "LocalTool.exe" });
+    Xdotool(server.Name(), { "key", "Return" });
+
+    const std::string entry = platform::SystemPath(box.Module("LocalTool.exe")).str() + "|*";
+    EXPECT_TRUE(testsupport::WaitUntil([&] {
+        std::ifstream in(box.Module("traviktools/users/tester"), std::ios::binary);
+        const std::string list((std::istreambuf_iterator<char>(in)), {});
+        return list.find(entry) != std::string::npos;
+    })) << "the user's list has no " << entry;
     for (const std::string& report : box.SanitizerReports())
         ADD_FAILURE() << report;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 using platform::window::ClearFileDialogAnswers;
@@ -92,7 +93,8 @@ TEST(FileDialog, TheDesktopChooserIsAskedInUtf8WithTheFiltersAsItsPatterns)
     EXPECT_EQ(platform::window::DesktopChooserArguments(request),
         (std::vector<std::string> { "zenity", "--file-selection", "--title=选择程序", "--filename=/opt/游戏/",
             "--file-filter=程序 | *.exe *.com", "--file-filter=所有文件 | *" }));
-    // Nothing given: the platform's title, zenity's own folder, every file.
+    // Nothing given: the platform's title, the current folder, every file.
     EXPECT_EQ(platform::window::DesktopChooserArguments(OPENFILENAME {}),
-        (std::vector<std::string> { "zenity", "--file-selection", "--title=打开" }));
+        (std::vector<std::string> {
+            "zenity", "--file-selection", "--title=打开", "--filename=" + std::filesystem::current_path().string() + "/" }));
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <unistd.h>
 
 namespace platform::window {
@@ -144,8 +145,16 @@ std::vector<std::string> DesktopChooserArguments(const OPENFILENAME& request)
     std::vector<std::string> arguments { "zenity", "--file-selection" };
     const bool titled = request.lpstrTitle && *request.lpstrTitle;
     arguments.push_back("--title=" + (titled ? GbkToUtf8(request.lpstrTitle) : std::string("打开")));
+    // Without a folder the dialog opens where the program runs, as on the
+    // platform (the chooser's own default would be its recent files).
+    std::string folder;
     if (request.lpstrInitialDir && *request.lpstrInitialDir) {
-        std::string folder = NativePath(request.lpstrInitialDir);
+        folder = NativePath(request.lpstrInitialDir);
+    } else {
+        std::error_code error;
+        folder = std::filesystem::current_path(error).string();
+    }
+    if (!folder.empty()) {
         // A trailing "/" opens the folder instead of selecting it.
         if (folder.back() != '/')
             folder += '/';

@@ -15,9 +15,9 @@
 namespace platform::window {
 
 // zenity's arguments for `request` (texts converted from GBK): the title
-// ("打开" when none is given), the initial folder, one --file-filter per
-// filter pair with the patterns' ";" as spaces and "*.*" as "*" (every
-// file, as on the platform).
+// ("打开" when none is given), the initial folder (the current one when
+// none is given), one --file-filter per filter pair with the patterns' ";"
+// as spaces and "*.*" as "*" (every file, as on the platform).
 std::vector<std::string> DesktopChooserArguments(const OPENFILENAME& request);
 
 // The file the user chose on `display`'s screen, in the system's path form
