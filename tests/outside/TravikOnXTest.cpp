@@ -157,7 +157,7 @@ TEST(TravikOnX, AddToolOpensTheDesktopsChooserAndTheChosenProgramJoinsTheList)
         return chooser != 0 && Viewable(x, chooser);
     })) << "the file chooser did not show";
     Xdotool(server.Name(), { "windowfocus", "--sync", std::to_string(chooser), "key", "ctrl+l", "type", "LocalTool.exe" });
-    Xdotool(server.Name(), { "key", "Return" });
+    ASSERT_TRUE(testsupport::PressUntilClosed(x, server.Name(), chooser, "Return")) << "the chooser stayed";
 
     const std::string entry = platform::SystemPath(box.Module("LocalTool.exe")).str() + "|*";
     EXPECT_TRUE(testsupport::WaitUntil([&] {

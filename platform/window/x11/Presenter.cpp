@@ -310,14 +310,16 @@ struct Presenter::Session {
                 XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION);
     }
 
-    // Gives the foreground window the X focus once it is shown; a window
-    // is often activated before it shows.
+    // Gives the foreground window the X focus once it is shown (a window
+    // is often activated before it shows), once per activation: when the
+    // user has given the focus to another program since, the layer hears
+    // of it only later, and must not take it back meanwhile.
     void FocusForeground()
     {
         xcb_window_t xWindow = mirrors.MappedXWindowOf(foreground);
-        if (!xWindow || xWindow == focused)
+        if (!xWindow || xWindow == focused || xWindow == given)
             return;
-        focused = xWindow;
+        focused = given = xWindow;
         if (x->WindowManagerRuns())
             x->SendClientMessage(x->Root(), xWindow, x->Get(Atom::NetActiveWindow), { 1, XCB_CURRENT_TIME, 0, 0, 0 },
                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
@@ -336,10 +338,12 @@ struct Presenter::Session {
     xcb_cursor_t cursor = XCB_NONE;
     bool grabbed = false;
     bool focusMoved = false;
-    // The layer's foreground window, as last told, and the X window this
-    // side last knew to have the focus.
+    // The layer's foreground window, as last told, the X window this side
+    // last knew to have the focus, and the one it gave the focus to for the
+    // foreground's activation.
     HWND foreground = nullptr;
     xcb_window_t focused = XCB_NONE;
+    xcb_window_t given = XCB_NONE;
 };
 
 std::unique_ptr<Presenter> Presenter::Create(const char* displayName)
@@ -558,8 +562,10 @@ void Presenter::Run()
             session.ApplyCursor(*cursor);
         if (capture)
             session.ApplyCapture(*capture);
-        if (foreground)
+        if (foreground) {
             session.foreground = *foreground;
+            session.given = XCB_NONE;
+        }
         session.FocusForeground();
         if (clipboard)
             session.clipboard->Update();

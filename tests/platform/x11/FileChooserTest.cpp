@@ -147,7 +147,7 @@ TEST_F(FileChooserTest, TheUserTypesANameInAChineseFolderAndTheOwnerIsServedMean
         InvalidateRect(m_owner, nullptr, FALSE);
         EXPECT_TRUE(WaitUntil([&] { return g_ownerPaints > paints; })) << "the owner repaints";
         Keys(chooser, { "key", "ctrl+l", "type", "Tool.exe" });
-        Keys(chooser, { "key", "Return" });
+        EXPECT_TRUE(PressUntilClosed(X(), DisplayName(), chooser, "Return"));
     });
     EXPECT_EQ(choice.result, TRUE);
     EXPECT_EQ(choice.path, box.System("游戏/Tool.exe"));

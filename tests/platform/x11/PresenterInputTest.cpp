@@ -178,6 +178,42 @@ TEST_F(PresenterTest, FocusFollowsActivationBothWays)
     EXPECT_TRUE(PresentUntil([&] { return X().Focus() == XWindowOf(second); }));
 }
 
+// The user gives the focus to another program's window: until the layer
+// has heard of it (its window thread is busy here), the presenter's work
+// for the active window does not take the focus back.
+TEST_F(PresenterTest, TheFocusAnotherProgramTookStaysThereUntilTheLayerActivatesAgain)
+{
+    PresentedDialog dialog;
+    ASSERT_TRUE(dialog.Open());
+    Present();
+    ASSERT_EQ(X().Focus(), XWindowOf(dialog));
+    const xcb_window_t other = xcb_generate_id(X().get());
+    xcb_create_window(X().get(), XCB_COPY_FROM_PARENT, other, X().Root(), 700, 400, 200, 100, 0,
+        XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(X().get(), other);
+    X().Sync();
+    xcb_set_input_focus(X().get(), XCB_INPUT_FOCUS_POINTER_ROOT, other, XCB_CURRENT_TIME);
+    X().Sync();
+
+    // No pumping: the presenter takes the focus change, then sends the
+    // window's new text.
+    auto presenterDone = [&] {
+        const std::uint64_t ticket = Presenter().RequestFlushForTesting();
+        return X().WaitUntil([&] { return Presenter().IsFlushedForTesting(ticket); });
+    };
+    ASSERT_TRUE(presenterDone());
+    SetWindowText(dialog, "changed");
+    ASSERT_TRUE(presenterDone());
+    EXPECT_EQ(X().Focus(), other) << "the focus was taken back from the other program";
+
+    Present();
+    EXPECT_EQ(X().Focus(), other);
+    EXPECT_NE(GetForegroundWindow(), dialog.m_hWnd) << "the layer heard of it";
+    SetForegroundWindow(dialog);
+    EXPECT_TRUE(PresentUntil([&] { return X().Focus() == XWindowOf(dialog); })) << "a new activation gives it again";
+    xcb_destroy_window(X().get(), other);
+}
+
 TEST_F(PresenterTest, CaptureTakesThePointerOutsideTheWindows)
 {
     PresentedDialog dialog;

@@ -1,5 +1,6 @@
 #include "tests/support/x11/XServer.h"
 
+#include "tests/support/process/Waiting.h"
 #include "tests/support/x11/ScreenMatch.h"
 #include "tests/support/x11/XClient.h"
 
@@ -233,6 +234,23 @@ XProgramRun RunXProgram(const std::string& display, const std::vector<std::strin
         run.output = ReadAndRemove(output);
     run.errors = ReadAndRemove(errors);
     return run;
+}
+
+bool PressUntilClosed(const XClient& x, const std::string& display, std::uint32_t window, const std::string& key)
+{
+    auto shows = [&] {
+        std::optional<XClient::Geometry> geometry = x.GeometryOf(window);
+        return geometry && geometry->viewable;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+    while (shows()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        // Fails once the window is gone, which the loop then sees.
+        RunXProgram(display, { "xdotool", "key", "--window", std::to_string(window), key });
+        x.WaitUntil([&] { return !shows(); }, 1000);
+    }
+    return true;
 }
 
 platform::gfx::DecodedImage XScreenshot(const std::string& display, const std::filesystem::path& pngPath)

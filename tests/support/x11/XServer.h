@@ -12,6 +12,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -78,6 +79,17 @@ struct XProgramOptions {
 // against `display` and waits for its end.
 XProgramRun RunXProgram(const std::string& display, const std::vector<std::string>& arguments,
     const XProgramOptions& options = {});
+
+class XClient;
+
+// Sends `key` to `window` alone (xdotool's --window, so that no press
+// reaches another window once it has gone) until the window is no longer
+// viewable; false when it still shows after the hang guard. A dialog of
+// another toolkit may take the key only once it has checked its input in
+// the background (GTK's file chooser its typed name, for Return), and a
+// user presses again. Not every toolkit takes every sent key (GTK ignores a
+// sent Escape).
+bool PressUntilClosed(const XClient& x, const std::string& display, std::uint32_t window, const std::string& key);
 
 // The whole X screen as the server holds it: xwd's dump, converted to PNG
 // at `pngPath` (xwdtopnm, pnmtopng) and decoded.
