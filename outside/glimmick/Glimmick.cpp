@@ -1,7 +1,7 @@
 // The stand-in of Glimmick, the outside library that shows the box's
 // skinned message boxes. Each call logs what it was asked. Where the
 // process shows its windows to a user (the X11 presenter) and no script is
-// set, the box is the window layer's plain message box, with the spec's
+// set, the box is the window layer's plain message box, with the description's
 // caption, text and buttons ("caption|text|button|..."; the check-box form
 // with its third integer not 0 takes the last piece as the check box's
 // text), owned by the given window; the answer is the pressed button's
@@ -14,8 +14,8 @@
 //                    a script, or when it is used up, the answer is 1 (the
 //                    first button) and, for the check-box form, unchecked.
 //   GLIMMICK_LOG     a file to which each call appends one line:
-//                    "DoGlimmick|<spec>|<width>|<height>|<owner>" or
-//                    "DoGlimmickWithCheckBox|<spec>|<a>|<b>|<c>|<d>|<e>".
+//                    "DoGlimmick|<description>|<width>|<height>|<owner>" or
+//                    "DoGlimmickWithCheckBox|<description>|<a>|<b>|<c>|<d>|<e>".
 //
 // The check-box form answers the button in the high 16 bits and the check
 // box's state in the low ones; its size integers are the caller's, the box
@@ -68,10 +68,10 @@ bool ShowsTheBox()
     return (!script || !*script) && platform::window::CurrentDisplay()->ShowsWindowsToAUser();
 }
 
-platform::window::LabelledBox BoxOf(const char* spec, bool withCheckBox)
+platform::window::LabelledBox BoxOf(const char* description, bool withCheckBox)
 {
     std::vector<std::string> pieces(1);
-    for (const char* c = spec ? spec : ""; *c; ++c) {
+    for (const char* c = description ? description : ""; *c; ++c) {
         if (*c == '|')
             pieces.emplace_back();
         else
@@ -99,21 +99,21 @@ void Log(const std::string& line)
 
 } // namespace
 
-GLIMMICK_EXPORT int DoGlimmick(const char* spec, int width, int height, std::uint32_t owner)
+GLIMMICK_EXPORT int DoGlimmick(const char* description, int width, int height, std::uint32_t owner)
 {
-    Log("DoGlimmick|" + std::string(spec ? spec : "") + "|" + std::to_string(width) + "|" + std::to_string(height) + "|"
+    Log("DoGlimmick|" + std::string(description ? description : "") + "|" + std::to_string(width) + "|" + std::to_string(height) + "|"
         + std::to_string(owner));
     if (ShowsTheBox())
-        return platform::window::ShowLabelledMessageBox(HandleFromValue<HWND>(owner), BoxOf(spec, false)).button;
+        return platform::window::ShowLabelledMessageBox(HandleFromValue<HWND>(owner), BoxOf(description, false)).button;
     return NextAnswer(1);
 }
 
-GLIMMICK_EXPORT int DoGlimmickWithCheckBox(const char* spec, int a, int b, int c, int d, int e)
+GLIMMICK_EXPORT int DoGlimmickWithCheckBox(const char* description, int a, int b, int c, int d, int e)
 {
-    Log("DoGlimmickWithCheckBox|" + std::string(spec ? spec : "") + "|" + std::to_string(a) + "|" + std::to_string(b) + "|"
+    Log("DoGlimmickWithCheckBox|" + std::string(description ? description : "") + "|" + std::to_string(a) + "|" + std::to_string(b) + "|"
         + std::to_string(c) + "|" + std::to_string(d) + "|" + std::to_string(e));
     if (ShowsTheBox()) {
-        const platform::window::LabelledBoxAnswer answer = platform::window::ShowLabelledMessageBox(nullptr, BoxOf(spec, c != 0));
+        const platform::window::LabelledBoxAnswer answer = platform::window::ShowLabelledMessageBox(nullptr, BoxOf(description, c != 0));
         return answer.button << 16 | (answer.checked ? 1 : 0);
     }
     return NextAnswer(1 << 16);

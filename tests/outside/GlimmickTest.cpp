@@ -106,7 +106,7 @@ TEST_F(GlimmickTest, LogHoldsEveryCallWithItsArguments)
 }
 
 // Where the process's windows show on an X display, the box is a real X
-// window with the spec's caption, text, buttons and check box, and the
+// window with the description's caption, text, buttons and check box, and the
 // answer is what the user clicked there.
 TEST_F(GlimmickTest, OnAnXDisplayWithoutAScriptTheUserAnswersTheBox)
 {
@@ -117,9 +117,9 @@ TEST_F(GlimmickTest, OnAnXDisplayWithoutAScriptTheUserAnswersTheBox)
     ASSERT_TRUE(presenter);
     platform::window::SetDisplayForTesting(presenter);
     // The optional upgrade prompt, as the tool panel asks it from its thread.
-    const std::string spec = platform::Utf8ToGbk("工具更新提示|该工具有新版本，是否升级到最新？|升级|不升级|不再提示升级该工具");
+    const std::string description = platform::Utf8ToGbk("工具更新提示|该工具有新版本，是否升级到最新？|升级|不升级|不再提示升级该工具");
     int answer = -1;
-    std::thread caller([&] { answer = m_checkBox(spec.c_str(), 280, 170, 1, 0, 0); });
+    std::thread caller([&] { answer = m_checkBox(description.c_str(), 280, 170, 1, 0, 0); });
     auto clickOnX = [&](HWND control) {
         RECT rect {};
         GetWindowRect(control, &rect);
@@ -158,7 +158,7 @@ TEST_F(GlimmickTest, OnAnXDisplayWithoutAScriptTheUserAnswersTheBox)
     caller.join();
     platform::window::SetDisplayForTesting(nullptr);
     EXPECT_EQ(answer, 2 << 16 | 1) << "不升级, with the check box ticked";
-    EXPECT_EQ(m_temp.ReadFile("calls.txt"), "DoGlimmickWithCheckBox|" + spec + "|280|170|1|0|0\n");
+    EXPECT_EQ(m_temp.ReadFile("calls.txt"), "DoGlimmickWithCheckBox|" + description + "|280|170|1|0|0\n");
 }
 
 } // namespace
