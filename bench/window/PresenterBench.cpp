@@ -1,16 +1,19 @@
 // What the X11 presenter adds to pointer input over a painted grid: 1,000
 // pointer moves across the tool grid (60 tools, hover marks repainting as
 // the pointer crosses the cells), one at a time, each taken to its end
-// (routed, painted, and with the presenter, sent to the screen). Headless,
-// the moves are injected; with the presenter they come from the X server
-// (XTEST through an Xvfb of the benchmark's own), as a user's do. Both
-// sides run the same grid in one process, pass by pass in turn, and must
-// end on the same pixels; the X server must show the presented grid as it
-// was composed. Target: the presenter side costs at most 1.3 times the
-// headless one. XServerAlone times the same moves through the X server to a
-// plain client: the part of the presented side that is the server's own.
-// The idle run measures the process's CPU over a second with the presenter
-// showing the grid and nothing happening: it should be near zero.
+// (routed, painted, and with the presenter, sent to the screen). On both
+// sides the moves start as a user's do, at the X server (XTEST through an
+// Xvfb of the benchmark's own). Headless, the benchmark's thread reads each
+// move from a plain X window over the grid and injects it; presented, the
+// presenter takes it from the grid's own X window. Both sides run the same
+// grid in one process, pass by pass in turn, and must end on the same
+// pixels; the X server must show the presented grid as it was composed.
+// Target: the presenter side costs at most 1.3 times the headless one. For
+// comparison, each round also times the moves injected straight into the
+// layer, with no X server at all, and XServerAlone times the same moves
+// through the server to a plain client: the server's own share. The idle
+// run measures the process's CPU over a second with the presenter showing
+// the grid and nothing happening: it should be near zero.
 
 #include "platform/window/automation/Automation.h"
 #include "platform/window/core/Messaging.h"
@@ -124,34 +127,94 @@ void TakeInputUntilAt(POINT point)
     automation::PumpUntilIdle();
 }
 
+// Reads `connection`'s events until the pointer's motion to root `point`.
+bool WaitForMotionTo(xcb_connection_t* connection, POINT point)
+{
+    for (;;) {
+        xcb_generic_event_t* event = xcb_wait_for_event(connection);
+        if (!event)
+            return false;
+        const auto& motion = *reinterpret_cast<const xcb_motion_notify_event_t*>(event);
+        bool there = (event->response_type & 0x7F) == XCB_MOTION_NOTIFY && motion.root_x == point.x && motion.root_y == point.y;
+        std::free(event);
+        if (there)
+            return true;
+    }
+}
+
+// A plain window of `client`'s that takes the pointer's motion over `rect`
+// (root coordinates) while it is shown.
+class MotionWindow {
+public:
+    MotionWindow(const testsupport::XClient& client, const RECT& rect)
+        : m_client(client)
+        , m_window(xcb_generate_id(client.get()))
+    {
+        std::uint32_t values[] = { 1, XCB_EVENT_MASK_POINTER_MOTION };
+        xcb_create_window(client.get(), XCB_COPY_FROM_PARENT, m_window, client.Root(), static_cast<std::int16_t>(rect.left),
+            static_cast<std::int16_t>(rect.top), static_cast<std::uint16_t>(rect.right - rect.left),
+            static_cast<std::uint16_t>(rect.bottom - rect.top), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+            XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+        client.Sync();
+    }
+    ~MotionWindow()
+    {
+        xcb_destroy_window(m_client.get(), m_window);
+        m_client.Sync();
+    }
+    MotionWindow(const MotionWindow&) = delete;
+    MotionWindow& operator=(const MotionWindow&) = delete;
+
+    void Show(bool shown) const
+    {
+        if (shown)
+            xcb_map_window(m_client.get(), m_window);
+        else
+            xcb_unmap_window(m_client.get(), m_window);
+        m_client.Sync();
+    }
+
+private:
+    const testsupport::XClient& m_client;
+    xcb_window_t m_window;
+};
+
 struct Pass {
     double seconds = 0;
     double cpuSeconds = 0;
 };
 
-// The fastest headless pass, for the X server's own share.
-double g_headlessBest = 0;
+// The fastest injected pass, for the X server's own share.
+double g_injectedBest = 0;
 
-// Each round times one headless pass and then one presented pass over the
-// same grid, so that both sides meet the machine as it is at that moment;
-// the presenter is new in each round (a display is put in place for good),
-// and its first pass is untimed: the first pixels sent to a new X window
-// and the X server's first use of its memory are no part of the cost.
-// Compared: the fastest pass of each side (on a shared machine the
+// Each round times one injected, one headless and one presented pass over
+// the same grid, so that every side meets the machine as it is at that
+// moment; the presenter is new in each round (a display is put in place for
+// good), and its first pass is untimed: the first pixels sent to a new X
+// window and the X server's first use of its memory are no part of the
+// cost. Compared: the fastest pass of each side (on a shared machine the
 // presented side waits for three parties' turns: this thread, the
 // presenter's, the X server) and the middle of the rounds' ratios.
 void PointerOverGrid(benchmark::State& state)
 {
+    enum class Source { Injected, HeadlessX, Presenter };
     testsupport::XClient client(g_server->Name());
     testsupport::GridHost host(kGrid);
     host.AddTools(60);
+    RECT gridRect {};
+    GetWindowRect(host.parent(), &gridRect);
+    MotionWindow pad(client, gridRect);
     std::vector<POINT> path = Path(host.Screen({ 0, 0 }));
     POINT start = host.Screen({ 2, 2 });
     std::shared_ptr<Presenter> presenter;
+    Source source = Source::Injected;
+    bool broken = false;
     auto moveTo = [&](POINT point) {
-        if (presenter)
+        if (source != Source::Injected)
             client.MovePointer(point.x, point.y);
-        else
+        if (source == Source::HeadlessX && !WaitForMotionTo(client.get(), point))
+            broken = true;
+        if (source != Source::Presenter)
             automation::MoveMouse(point);
         TakeInputUntilAt(point);
     };
@@ -167,25 +230,34 @@ void PointerOverGrid(benchmark::State& state)
     };
     // The cells' first paints are no part of the cost either.
     overThePath();
-    Pass headless { 1e9, 0 };
-    Pass presented { 1e9, 0 };
-    double cpu[2] = {};
+    Pass best[3] = { { 1e9, 0 }, { 1e9, 0 }, { 1e9, 0 } };
+    double cpu[3] = {};
     std::vector<double> ratios;
+    std::vector<double> injectedRatios;
     for (auto _ : state) {
+        source = Source::Injected;
+        Pass injected = overThePath();
+        std::uint64_t injectedPixels = PixelSum(host);
+        source = Source::HeadlessX;
+        pad.Show(true);
         Pass plain = overThePath();
+        pad.Show(false);
         std::uint64_t plainPixels = PixelSum(host);
         presenter = Presenter::Create(g_server->Name().c_str());
         if (!presenter) {
             state.SkipWithError("no presenter on the benchmark's X server");
             break;
         }
+        source = Source::Presenter;
         platform::window::SetDisplayForTesting(presenter);
         PresentAll(presenter.get());
         overThePath();
         Pass shown = overThePath();
         std::string problem;
-        if (PixelSum(host) != plainPixels)
-            problem = "the presented grid ended on other pixels than the headless one";
+        if (broken)
+            problem = "the benchmark's X connection broke";
+        else if (PixelSum(host) != plainPixels || plainPixels != injectedPixels)
+            problem = "the passes ended on different pixels";
         else if (std::string difference = ScreenDifference(host.parent()); !difference.empty())
             problem = "the X server does not show the composed grid: " + difference;
         platform::window::SetDisplayForTesting(nullptr);
@@ -194,24 +266,30 @@ void PointerOverGrid(benchmark::State& state)
             state.SkipWithError(problem.c_str());
             break;
         }
-        state.SetIterationTime(plain.seconds + shown.seconds);
-        headless.seconds = std::min(headless.seconds, plain.seconds);
-        presented.seconds = std::min(presented.seconds, shown.seconds);
-        cpu[0] += plain.cpuSeconds;
-        cpu[1] += shown.cpuSeconds;
+        state.SetIterationTime(injected.seconds + plain.seconds + shown.seconds);
+        Pass passes[3] = { injected, plain, shown };
+        for (int side = 0; side < 3; ++side) {
+            best[side].seconds = std::min(best[side].seconds, passes[side].seconds);
+            cpu[side] += passes[side].cpuSeconds;
+        }
         ratios.push_back(shown.seconds / plain.seconds);
+        injectedRatios.push_back(shown.seconds / injected.seconds);
     }
     if (ratios.empty())
         return;
     std::sort(ratios.begin(), ratios.end());
+    std::sort(injectedRatios.begin(), injectedRatios.end());
     auto rounds = static_cast<double>(ratios.size());
-    g_headlessBest = headless.seconds;
-    state.counters["headless_best_ms"] = benchmark::Counter(headless.seconds * 1000);
-    state.counters["presented_best_ms"] = benchmark::Counter(presented.seconds * 1000);
-    state.counters["headless_cpu_ms"] = benchmark::Counter(cpu[0] * 1000 / rounds);
-    state.counters["presented_cpu_ms"] = benchmark::Counter(cpu[1] * 1000 / rounds);
-    state.counters["times_headless"] = benchmark::Counter(presented.seconds / headless.seconds);
+    g_injectedBest = best[0].seconds;
+    state.counters["injected_best_ms"] = benchmark::Counter(best[0].seconds * 1000);
+    state.counters["headless_best_ms"] = benchmark::Counter(best[1].seconds * 1000);
+    state.counters["presented_best_ms"] = benchmark::Counter(best[2].seconds * 1000);
+    state.counters["headless_cpu_ms"] = benchmark::Counter(cpu[1] * 1000 / rounds);
+    state.counters["presented_cpu_ms"] = benchmark::Counter(cpu[2] * 1000 / rounds);
+    state.counters["times_headless"] = benchmark::Counter(best[2].seconds / best[1].seconds);
     state.counters["median_round_ratio"] = benchmark::Counter(ratios[ratios.size() / 2]);
+    state.counters["times_injected"] = benchmark::Counter(best[2].seconds / best[0].seconds);
+    state.counters["median_injected_ratio"] = benchmark::Counter(injectedRatios[injectedRatios.size() / 2]);
 }
 BENCHMARK(PointerOverGrid)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
 
@@ -220,26 +298,12 @@ BENCHMARK(PointerOverGrid)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 void XServerAlone(benchmark::State& state)
 {
     testsupport::XClient client(g_server->Name());
-    xcb_connection_t* connection = client.get();
-    xcb_window_t window = xcb_generate_id(connection);
-    std::uint32_t events = XCB_EVENT_MASK_POINTER_MOTION;
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, client.Root(), 0, 0, kGrid.cx, kGrid.cy, 0,
-        XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-    xcb_map_window(connection, window);
-    client.Sync();
+    MotionWindow window(client, { 0, 0, kGrid.cx, kGrid.cy });
+    window.Show(true);
     std::vector<POINT> path = Path({ 0, 0 });
     auto moveTo = [&](POINT point) {
         client.MovePointer(point.x, point.y);
-        for (;;) {
-            xcb_generic_event_t* event = xcb_wait_for_event(connection);
-            if (!event)
-                return false;
-            const auto& motion = *reinterpret_cast<const xcb_motion_notify_event_t*>(event);
-            bool there = (event->response_type & 0x7F) == XCB_MOTION_NOTIFY && motion.root_x == point.x && motion.root_y == point.y;
-            std::free(event);
-            if (there)
-                return true;
-        }
+        return WaitForMotionTo(client.get(), point);
     };
     for (const POINT& point : path)
         moveTo(point);
@@ -256,10 +320,8 @@ void XServerAlone(benchmark::State& state)
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     }
     state.counters["best_pass_ms"] = benchmark::Counter(best * 1000);
-    if (g_headlessBest > 0)
-        state.counters["times_headless"] = benchmark::Counter(best / g_headlessBest);
-    xcb_destroy_window(connection, window);
-    client.Sync();
+    if (g_injectedBest > 0)
+        state.counters["times_injected"] = benchmark::Counter(best / g_injectedBest);
 }
 BENCHMARK(XServerAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
