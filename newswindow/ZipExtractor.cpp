@@ -114,6 +114,7 @@ int CZipExtractor::Open(const CString& path, const CString& rootFolder)
     }
     m_archive = archive;
     m_itemCount = static_cast<int>(global.number_entry);
+    m_reachableCount = m_itemCount;
     m_currentIndex = -1;
     m_cachedIndex = -1;
     m_bytesWritten = 0;
@@ -130,13 +131,22 @@ void CZipExtractor::CloseOpenItem()
 
 int CZipExtractor::MoveTo(int index)
 {
+    // The reader walks the directory one item at a time, so an item it
+    // could not step to ends the walk for every later index as well. Asking
+    // again would walk the whole directory each time: an archive that claims
+    // thousands of items would hold extraction for minutes.
+    if (index >= m_reachableCount)
+        return ZIP_CANNOT_READ;
     if (m_currentIndex < 0 || index < m_currentIndex) {
-        if (unzGoToFirstFile(Reader(m_archive)) != UNZ_OK)
+        if (unzGoToFirstFile(Reader(m_archive)) != UNZ_OK) {
+            m_reachableCount = 0;
             return ZIP_CANNOT_READ;
+        }
         m_currentIndex = 0;
     }
     while (m_currentIndex < index) {
         if (unzGoToNextFile(Reader(m_archive)) != UNZ_OK) {
+            m_reachableCount = m_currentIndex + 1;
             m_currentIndex = -1;
             return ZIP_CANNOT_READ;
         }
@@ -292,6 +302,7 @@ int CZipExtractor::Close()
         m_archive = nullptr;
     }
     m_itemCount = 0;
+    m_reachableCount = 0;
     m_currentIndex = -1;
     m_cachedIndex = -1;
     return ZIP_OK;
@@ -368,7 +379,7 @@ BOOL ExtractZipToFolder(const CString& archivePath, const CString& targetFolder)
         return FALSE;
     ZipItemInfo count;
     extractor.GetItem(-1, count);
-    for (int index = 0; index < count.index; ++index) {
+    for (int index = 0; index < count.index && index < extractor.ReachableItemCount(); ++index) {
         ZipItemInfo info;
         if (extractor.GetItem(index, info) != ZIP_OK)
             continue;

@@ -71,6 +71,9 @@ public:
     // Lowers the bytes this extractor may write in all.
     void SetByteLimitForTesting(std::uint64_t limit) { m_byteLimit = limit; }
     int ItemCount() const { return m_itemCount; }
+    // The items the reader can step to: fewer than ItemCount once a walk
+    // found the directory ending (or broken) before the count it claims.
+    int ReachableItemCount() const { return m_reachableCount; }
 
 private:
     int MoveTo(int index);
@@ -80,6 +83,7 @@ private:
 
     void* m_archive = nullptr; // minizip's unzFile
     int m_itemCount = 0;
+    int m_reachableCount = 0;
     int m_currentIndex = -1;   // where the reader stands
     bool m_itemOpen = false;
     ZipItemInfo m_cached {};

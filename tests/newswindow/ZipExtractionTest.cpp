@@ -169,6 +169,30 @@ TEST_F(HostileCorpus, AWholeArchiveLandsWithItsFoldersAndWritableFiles)
     EXPECT_NE(info.st_mode & S_IWUSR, 0u);
 }
 
+// The reader cannot step past the second record, whose extra field runs
+// past the end of the file, so no later index exists whatever the count
+// says; asking for each of them again walked the directory 60,000 times,
+// each walk through that costly record.
+TEST_F(HostileCorpus, ADirectoryThatClaimsMoreItemsThanItHoldsEndsWhereItBreaks)
+{
+    EXPECT_TRUE(ExtractZipToFolder(CString(Archive("count_lies.zip").c_str()), TargetFolder()));
+    const std::map<std::string, std::string> expected = { { "target/ok.txt", "fine" }, { "target/pad.txt", "pad" } };
+    EXPECT_EQ(Tree(), expected);
+
+    CZipExtractor extractor;
+    ASSERT_EQ(extractor.Open(CString(Archive("count_lies.zip").c_str()), TargetFolder()), ZIP_OK);
+    EXPECT_EQ(extractor.ItemCount(), 60000);
+    ZipItemInfo info;
+    EXPECT_EQ(extractor.GetItem(1, info), ZIP_OK);
+    EXPECT_EQ(extractor.GetItem(2, info), ZIP_CANNOT_READ);
+    EXPECT_EQ(extractor.ReachableItemCount(), 2);
+    EXPECT_EQ(extractor.GetItem(59999, info), ZIP_CANNOT_READ);
+    EXPECT_EQ(extractor.ExtractItem(3, "x"), ZIP_CANNOT_READ);
+    // Going back still works.
+    ASSERT_EQ(extractor.GetItem(0, info), ZIP_OK);
+    EXPECT_STREQ(info.name, "ok.txt");
+}
+
 TEST_F(HostileCorpus, AMissingOrUnreadableArchiveOrTargetGivesFalse)
 {
     m_work.WriteFile("garbage.zip", "not an archive at all");

@@ -74,6 +74,22 @@ def info_zip_with_link(path):
         archive.writestr(info, data)
 
 
+def count_lies(path):
+    """A directory that claims 60,000 items and breaks after the first:
+    the second item's central record claims an extra field that runs past
+    the end of the file, which the reader walks block by block at every
+    visit."""
+    with zipfile.ZipFile(path, "w") as archive:
+        for info, data in [item("ok.txt", b"fine"), item("pad.txt", b"pad")]:
+            archive.writestr(info, data)
+    data = bytearray(open(path, "rb").read())
+    second = data.find(b"PK\x01\x02", data.find(b"PK\x01\x02") + 4)
+    struct.pack_into("<H", data, second + 30, 0xFFFF)
+    end = data.rfind(b"PK\x05\x06")
+    struct.pack_into("<HH", data, end + 8, 60000, 60000)
+    open(path, "wb").write(bytes(data))
+
+
 def main(folder):
     warnings.simplefilter("ignore")  # the duplicate name is the point
     os.makedirs(folder, exist_ok=True)
@@ -104,6 +120,7 @@ def main(folder):
     windows = item("windows.txt", b"w", attributes=0x20)
     windows[0].create_system = 0
     write(at("windows_made.zip"), [windows])
+    count_lies(at("count_lies.zip"))
     # A whole archive, for the truncation cases.
     write(at("whole.zip"), [item("sub/dir/f.txt", b"nested"), item("b.txt", b"b" * 3000)])
 
