@@ -97,6 +97,22 @@ TEST_F(HostilePages, EndlessScriptsEndWithAnErrorAndLaterScriptsRun)
     EXPECT_EQ(errors, 5u) << ::testing::PrintToString(m_site->calls);
 }
 
+TEST_F(HostilePages, ScriptsReplaceContentThatHoldsTables)
+{
+    Serve("/tables.html",
+        "<html><body><div id=\"a\"><table><tr><td>old cell</td></tr></table></div><p id=\"b\">b</p>"
+        "<script>var a = document.getElementById('a');"
+        "a.innerHTML = '<table><tr><td>second</td></tr></table>';"
+        "a.innerHTML = '<b>third</b>';"
+        "document.getElementById('b').innerHTML = '<tr><td>stray row</td></tr>';</script></body></html>");
+    LoadWithin("/tables.html", std::chrono::seconds(20));
+    EXPECT_EQ(Text().find("old cell"), std::string::npos);
+    EXPECT_EQ(Text().find("second"), std::string::npos);
+    EXPECT_NE(Text().find("third"), std::string::npos);
+    EXPECT_NE(Text().find("stray row"), std::string::npos);
+    ASSERT_TRUE(Load(Page("Loads.html"))) << "the control still works";
+}
+
 TEST_F(HostilePages, HugeImagesAreLeftOutAndThePageLoads)
 {
     Serve("/claimed.png", ClaimedPng(100000, 100000), "image/png");

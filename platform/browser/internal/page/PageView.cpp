@@ -58,6 +58,36 @@ void WalkElements(const litehtml::element::ptr& root, Visit visit)
     }
 }
 
+bool IsTablePart(litehtml::style_display display)
+{
+    switch (display) {
+    case litehtml::display_table:
+    case litehtml::display_inline_table:
+    case litehtml::display_table_caption:
+    case litehtml::display_table_cell:
+    case litehtml::display_table_column:
+    case litehtml::display_table_column_group:
+    case litehtml::display_table_footer_group:
+    case litehtml::display_table_header_group:
+    case litehtml::display_table_row:
+    case litehtml::display_table_row_group:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool HoldsTableParts(const litehtml::element::ptr& element)
+{
+    if (IsTablePart(element->get_display()))
+        return true;
+    for (size_t i = 0; i < element->get_children_count(); ++i) {
+        if (HoldsTableParts(element->get_child(static_cast<int>(i))))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::string ErrorPageHtml(const std::string& url)
@@ -81,12 +111,14 @@ PageView::~PageView()
 {
     // The document's elements may still call into the container while they
     // go, so it is released while the container lives.
+    m_replacedTableParts.reset();
     m_document.reset();
     m_scripts.reset();
 }
 
 void PageView::Load(const PageSource& source)
 {
+    m_replacedTableParts.reset();
     m_document = litehtml::document::createFromUTF8(source.html.c_str(), &m_container, &DefaultContext());
     m_dirty = true;
     for (const PageScript& script : source.scripts) {
@@ -256,6 +288,21 @@ bool PageView::SetElementContent(const std::string& id, const std::string& conte
     litehtml::element::ptr element = FindById(id);
     if (!element)
         return false;
+    // The engine lists every table part for the document's life and fixes
+    // up each one's parent at every later insertion, so a replaced part
+    // without a parent would crash it: replaced content that holds table
+    // parts moves to a holder that is never drawn.
+    std::vector<litehtml::element::ptr> replaced;
+    for (size_t i = 0; i < element->get_children_count(); ++i)
+        replaced.push_back(element->get_child(static_cast<int>(i)));
+    for (const litehtml::element::ptr& child : replaced) {
+        if (!HoldsTableParts(child))
+            continue;
+        if (!m_replacedTableParts)
+            m_replacedTableParts = m_document->create_element("div", {});
+        element->removeChild(child);
+        m_replacedTableParts->appendChild(child);
+    }
     element->clearRecursive();
     // Markup from a script goes through the same cleaning as a page.
     const std::string html = markup ? ParseFragment(content, m_url).html : EscapedText(content);

@@ -100,6 +100,8 @@ private:
     PageResources m_resources;
     PageContainer m_container;
     litehtml::document::ptr m_document;
+    // Content scripts replaced that held table parts (SetElementContent).
+    litehtml::element::ptr m_replacedTableParts;
     std::unique_ptr<ScriptEngine> m_scripts;
     int m_layoutWidth = -1;
     int m_layoutHeight = -1;
