@@ -61,6 +61,14 @@ CString CurrentFolder()
     return WithTrailingSeparator(CString(buffer.data(), static_cast<int>(length)));
 }
 
+// An item under the partial ending would share its name with the temporary
+// file of another item, which would overwrite it.
+bool HasPartialEnding(const CString& name)
+{
+    const int ending = static_cast<int>(sizeof kPartialEnding - 1);
+    return name.GetLength() >= ending && name.Right(ending).CompareNoCase(kPartialEnding) == 0;
+}
+
 bool IsRealFolder(DWORD attributes)
 {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
@@ -282,7 +290,7 @@ int CZipExtractor::ExtractItem(int index, const CString& outputName)
     if (m_cachedIsLink || !m_cachedNameFits)
         return Keep(ZIP_CANNOT_CREATE);
     const auto target = ConfinedRelativePath(outputName);
-    if (!target)
+    if (!target || HasPartialEnding(target->relative))
         return Keep(ZIP_CANNOT_CREATE);
     if ((info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || target->isDirectory)
         return Keep(CreateFolderChain(m_rootFolder, target->relative) ? ZIP_OK : ZIP_CANNOT_CREATE);

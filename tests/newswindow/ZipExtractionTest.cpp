@@ -86,6 +86,7 @@ TEST_F(HostileCorpus, NothingEscapesTheTargetAndFailuresCarryTheirCodes)
         { "drive_relative.zip", { ZIP_CANNOT_CREATE, ZIP_OK }, {} },
         { "dot_piece.zip", { ZIP_CANNOT_CREATE, ZIP_OK }, {} },
         { "empty_name.zip", { ZIP_CANNOT_CREATE, ZIP_OK }, {} },
+        { "partial_ending.zip", { ZIP_CANNOT_CREATE, ZIP_OK }, {} },
         { "backslash_folders.zip", { ZIP_OK, ZIP_OK }, { { "target/deep/er/file.txt", "inside" } } },
         { "link_entry.zip", { ZIP_CANNOT_CREATE, ZIP_OK }, {} },
         // The refused link leaves no link, so the later item makes a plain

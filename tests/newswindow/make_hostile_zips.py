@@ -103,6 +103,7 @@ def main(folder):
     write(at("drive_relative.zip"), [item("C:evil.txt", b"escaped")])
     write(at("dot_piece.zip"), [item("./evil.txt", b"escaped")])
     write(at("empty_name.zip"), [item("/", b"")])
+    write(at("partial_ending.zip"), [item("clash.txt.~UNZIP", b"mine")])
     write(at("backslash_folders.zip"), [item("deep\\er\\file.txt", b"inside")])
     write(at("link_entry.zip"), [item("link", b"../outside", attributes=UNIX_LINK)])
     info_zip_with_link(at("info_zip_link.zip"))
